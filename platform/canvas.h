@@ -1,0 +1,87 @@
+// The drawing surface: the window's in production, an off-screen one of the
+// same kind in tests, so that both draw with the same code on real SDL
+// surfaces.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace platform {
+
+struct Colour {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  bool operator==(const Colour&) const = default;
+};
+
+// Left, top, width and height in screen pixels, as real numbers.
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+// A rendered text: how much of each pixel the ink covers (0 to 255), and
+// the colour it is to be drawn in.
+struct TextImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> coverage;
+  Colour colour;
+};
+
+// A copy of what a surface held, as 0xRRGGBB words row by row.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  Colour at(int x, int y) const {
+    std::uint32_t p =
+        pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    return {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p)};
+  }
+  bool operator==(const Image&) const = default;
+};
+
+// Real coordinates become whole pixels by rounding each edge to the nearest
+// pixel boundary (halves go right and down): a rectangle covers the pixels
+// whose centres lie inside it. Every fill and image draw uses this one rule,
+// so two edges 10 apart stay 10 pixels apart, give or take one.
+int to_pixel(double coordinate);
+
+class Canvas {
+ public:
+  // Draws onto a surface that somebody else owns (the window's).
+  explicit Canvas(SDL_Surface* surface);
+  // Makes and owns an off-screen surface of the window's pixel format.
+  static std::unique_ptr<Canvas> offscreen(int width, int height);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  int width() const;
+  int height() const;
+
+  void fill(Colour colour);
+  void fill(const Rect& rect, Colour colour);
+  // Reads a PNG data file and draws it with its own transparency, either at
+  // its stored size or resized to the target without smoothing.
+  void draw_png(const std::string& name, double x, double y);
+  void draw_png_scaled(const std::string& name, const Rect& target);
+  void draw_text(const TextImage& text, double x, double y);
+
+  Image snapshot() const;
+
+ private:
+  Canvas(SDL_Surface* surface, bool owned);
+  SDL_Surface* surface_;
+  bool owned_;
+};
+
+}  // namespace platform

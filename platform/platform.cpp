@@ -1,0 +1,21 @@
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+Platform* bound = nullptr;
+}
+
+Platform& current() {
+  if (!bound) {
+    std::fprintf(stderr, "oxtavel: no platform bound\n");
+    std::abort();
+  }
+  return *bound;
+}
+
+void bind(Platform* platform) { bound = platform; }
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+// Everything the game asks of the outside world. Production binds it to SDL
+// (sdl_platform.cpp); tests bind a fake with a virtual clock. Only this folder
+// includes SDL headers.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace platform {
+
+enum class EventType { Quit, MouseButtonDown, KeyDown, Other };
+
+// The keys the game ever looks at, by their position on the keyboard: the
+// digits are the main row's, not the keypad's.
+enum class Key {
+  Escape,
+  Digit1,
+  Digit2,
+  Digit3,
+  Digit4,
+  Digit5,
+  Digit6,
+  Digit7,
+  Digit8,
+  Digit9,
+  LeftShift,
+  RightShift
+};
+inline constexpr int key_count = 12;
+
+struct KeyState {
+  bool held[key_count] = {};
+  bool operator[](Key k) const { return held[static_cast<int>(k)]; }
+  bool shift() const { return (*this)[Key::LeftShift] || (*this)[Key::RightShift]; }
+  bool digit(int n) const { return (*this)[static_cast<Key>(static_cast<int>(Key::Digit1) + n - 1)]; }
+};
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+struct Size {
+  int width = 0;
+  int height = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Media layer up (display, events, timing); before anything else.
+  virtual void init_media() = 0;
+  // The desktop's current mode, asked before any window exists.
+  virtual Size desktop_size() = 0;
+  // One full-screen window of exactly that size; its surface is canvas().
+  virtual void open_window(Size size) = 0;
+  virtual void set_caption(const std::string& caption) = 0;
+  virtual Canvas& canvas() = 0;
+  // Copies the whole drawing surface to the display.
+  virtual void present() = 0;
+
+  // Every event pending at this moment, in order of arrival.
+  virtual std::vector<EventType> take_events() = 0;
+  // Pointer and keys as they are when asked, not when an event was made.
+  virtual Point pointer() = 0;
+  virtual KeyState keys() = 0;
+
+  // Blocks the whole program; events made meanwhile stay queued.
+  virtual void pause(int milliseconds) = 0;
+  // One element of a non-empty list, each with the same chance.
+  virtual int choose(std::span<const int> list) = 0;
+
+  // The whole content of a data file in the working directory, or a
+  // one-line complaint on stderr and exit status 1.
+  virtual std::vector<std::uint8_t> read_data_file(const std::string& name) = 0;
+  // Ends the process after a data file turned out unusable.
+  [[noreturn]] void fail_data_file(const std::string& name, const std::string& reason) {
+    end_for_data_file(name, reason);
+    std::abort();
+  }
+
+  virtual void shutdown_display() = 0;
+  [[noreturn]] void exit_process(int status) {
+    end_process(status);
+    std::abort();
+  }
+
+ protected:
+  // Neither of these returns to its caller.
+  virtual void end_for_data_file(const std::string& name, const std::string& reason) = 0;
+  virtual void end_process(int status) = 0;
+};
+
+// The binding in force: set once by main, or by each test.
+Platform& current();
+void bind(Platform* platform);
+
+}  // namespace platform

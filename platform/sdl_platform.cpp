@@ -1,0 +1,122 @@
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/read_file.h"
+
+namespace platform {
+namespace {
+
+[[noreturn]] void die(const char* what) {
+  std::fprintf(stderr, "oxtavel: %s: %s\n", what, SDL_GetError());
+  SDL_Quit();
+  std::exit(1);
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {}
+
+SdlPlatform::~SdlPlatform() = default;
+
+void SdlPlatform::init_media() {
+  // A plain shared-memory window surface: the game draws in software anyway,
+  // and a GL-backed one costs a renderer's worth of threads and memory.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) die("cannot start the display");
+}
+
+Size SdlPlatform::desktop_size() {
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) die("cannot read the desktop's display mode");
+  return {mode.w, mode.h};
+}
+
+void SdlPlatform::open_window(Size size) {
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height,
+                             SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!window_) die("cannot open the full-screen window");
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) die("cannot reach the window's surface");
+  canvas_ = std::make_unique<Canvas>(surface);
+}
+
+void SdlPlatform::set_caption(const std::string& caption) { SDL_SetWindowTitle(window_, caption.c_str()); }
+
+Canvas& SdlPlatform::canvas() { return *canvas_; }
+
+void SdlPlatform::present() { SDL_UpdateWindowSurface(window_); }
+
+std::vector<EventType> SdlPlatform::take_events() {
+  std::vector<EventType> batch;
+  SDL_Event event;
+  SDL_PumpEvents();
+  // Only what is queued now: whatever arrives while the batch is handled
+  // waits for the next pass.
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    switch (event.type) {
+      case SDL_QUIT: batch.push_back(EventType::Quit); break;
+      case SDL_MOUSEBUTTONDOWN: batch.push_back(EventType::MouseButtonDown); break;
+      case SDL_KEYDOWN: batch.push_back(EventType::KeyDown); break;
+      default: batch.push_back(EventType::Other); break;
+    }
+  }
+  return batch;
+}
+
+Point SdlPlatform::pointer() {
+  // Pumping brings SDL's idea of the pointer up to this moment; the events
+  // it queues are taken in the next pass.
+  SDL_PumpEvents();
+  Point p;
+  SDL_GetMouseState(&p.x, &p.y);
+  return p;
+}
+
+KeyState SdlPlatform::keys() {
+  SDL_PumpEvents();
+  const Uint8* held = SDL_GetKeyboardState(nullptr);
+  static constexpr SDL_Scancode codes[key_count] = {
+      SDL_SCANCODE_ESCAPE, SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4,      SDL_SCANCODE_5,
+      SDL_SCANCODE_6,      SDL_SCANCODE_7, SDL_SCANCODE_8, SDL_SCANCODE_9, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT};
+  KeyState state;
+  for (int i = 0; i < key_count; ++i) state.held[i] = held[codes[i]] != 0;
+  return state;
+}
+
+void SdlPlatform::pause(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
+
+int SdlPlatform::choose(std::span<const int> list) {
+  if (list.empty()) {
+    std::fprintf(stderr, "oxtavel: a random choice from an empty list\n");
+    std::abort();
+  }
+  std::uniform_int_distribution<std::size_t> pick(0, list.size() - 1);
+  return list[pick(random_)];
+}
+
+std::vector<std::uint8_t> SdlPlatform::read_data_file(const std::string& name) {
+  std::string error;
+  std::vector<std::uint8_t> bytes;
+  if (!read_file(name, bytes, error)) fail_data_file(name, error);
+  return bytes;
+}
+
+void SdlPlatform::end_for_data_file(const std::string& name, const std::string& reason) {
+  std::fprintf(stderr, "oxtavel: cannot use data file \"%s\": %s\n", name.c_str(), reason.c_str());
+  SDL_Quit();
+  std::exit(1);
+}
+
+void SdlPlatform::shutdown_display() {
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+void SdlPlatform::end_process(int status) { std::exit(status); }
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// The production binding: a real full-screen window, SDL's event queue and
+// clock, a random engine seeded afresh on every run.
+#pragma once
+
+#include <memory>
+#include <random>
+
+#include "platform/platform.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+class SdlPlatform final : public Platform {
+ public:
+  SdlPlatform();
+  ~SdlPlatform() override;
+
+  void init_media() override;
+  Size desktop_size() override;
+  void open_window(Size size) override;
+  void set_caption(const std::string& caption) override;
+  Canvas& canvas() override;
+  void present() override;
+  std::vector<EventType> take_events() override;
+  Point pointer() override;
+  KeyState keys() override;
+  void pause(int milliseconds) override;
+  int choose(std::span<const int> list) override;
+  std::vector<std::uint8_t> read_data_file(const std::string& name) override;
+  void shutdown_display() override;
+
+ protected:
+  void end_for_data_file(const std::string& name, const std::string& reason) override;
+  void end_process(int status) override;
+
+ private:
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Canvas> canvas_;
+  std::mt19937 random_;
+};
+
+}  // namespace platform

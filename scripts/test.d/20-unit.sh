@@ -1,0 +1,5 @@
+# The game on the fake platform, under CTest.
+need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
+cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" >/dev/null
+cmake --build "$OXTAVEL_BUILD" -j "$(nproc)"
+ctest --test-dir "$OXTAVEL_BUILD" --output-on-failure -j "$(nproc)"

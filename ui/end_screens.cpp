@@ -1,0 +1,103 @@
+#include "ui/end_screens.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "game/board.h"
+#include "game/state.h"
+#include "platform/platform.h"
+#include "ui/menu.h"
+#include "ui/texts.h"
+
+namespace {
+
+// Floor division on whole numbers, down also for negative quotients.
+int floor_div(int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); }
+
+// Player_Won's rule: centred in the central rectangle, at real coordinates.
+void draw_in_central_rectangle(std::u32string_view text) {
+  const State& s = state();
+  const ui::TextSize size = s.display_font->measure(text);
+  const platform::Rect& r = s.layout.rect;
+  const double text_x = r.x + std::floor((r.width - size.width) / 2);
+  const double text_y = r.y + std::floor((r.height - size.height) / 2);
+  platform::current().canvas().draw_text(s.display_font->render(text, black), text_x, text_y);
+}
+
+// The other screens' rule: centred on the whole screen, in whole pixels.
+void draw_on_whole_screen(std::u32string_view text) {
+  const State& s = state();
+  const platform::TextImage image = s.display_font->render(text, black);
+  const int text_x = floor_div(s.window_width - image.width, 2);
+  const int text_y = floor_div(s.window_height - image.height, 2);
+  platform::current().canvas().draw_text(image, text_x, text_y);
+}
+
+void fill_white() { platform::current().canvas().fill(white); }
+void present() { platform::current().present(); }
+void pause(int milliseconds) { platform::current().pause(milliseconds); }
+
+}  // namespace
+
+void Player_Won() {
+  const State& s = state();
+  Close_Button();
+  pause(1000);
+  fill_white();
+  if (s.game_state == three_player_state || s.game_state == classic_state) {
+    draw_in_central_rectangle(you_win_text);
+    present();
+  } else if (s.game_state == local_pvp_state) {
+    // The turn has already passed on, so it names the player who lost.
+    if (s.player_turn == 1) {
+      draw_in_central_rectangle(player_2_wins_text);
+      present();
+    } else if (s.player_turn == 2) {
+      draw_in_central_rectangle(player_1_wins_text);
+      present();
+    }
+  }
+  pause(1500);
+  restart_game();
+}
+
+void stalemate() {
+  Close_Button();
+  fill_white();
+  pause(1000);
+  draw_on_whole_screen(stalemate_text);
+  present();
+  pause(1500);
+  restart_game();
+}
+
+namespace {
+void opponent_line(std::u32string_view text) {
+  Close_Button();
+  pause(1000);
+  fill_white();
+  draw_on_whole_screen(text);
+  present();
+  pause(1500);
+  restart_game();
+}
+}  // namespace
+
+void opponent_O_wins() { opponent_line(opponent_O_wins_text); }
+void opponent_A_wins() { opponent_line(opponent_A_wins_text); }
+
+void Opponent_wins() {
+  const State& s = state();
+  Close_Button();
+  pause(1000);
+  fill_white();
+  if (s.game_state == classic_state) {
+    draw_on_whole_screen(opponent_wins_text);
+    present();
+  }
+  // In Local PvP a line of "o" is player 2's win, told by Player_Won, which
+  // restarts the game itself; the restart below then draws it once more.
+  if (s.game_state == local_pvp_state) Player_Won();
+  pause(1500);
+  restart_game();
+}

@@ -1,0 +1,74 @@
+#include "ui/layout.h"
+
+namespace ui {
+namespace {
+
+// Cells of a square board of `side` per row: a 10-pixel border and 10-pixel
+// gaps. Edges are chained sums from the first cell, as the design gives them.
+template <std::size_t N>
+void lay_out_cells(const Rect& square, int side, std::array<Rect, N>& cells) {
+  const double width = (square.width - 10.0 * (side + 1)) / side;
+  const double height = (square.height - 10.0 * (side + 1)) / side;
+  for (int n = 1; n <= side * side; ++n) {
+    const int row = (n - 1) / side, column = (n - 1) % side;
+    Rect& cell = cells[static_cast<std::size_t>(n)];
+    cell.width = width;
+    cell.height = height;
+    // A column takes its left edge from its cell in the first row, a row its
+    // top edge from its cell in the first column.
+    if (row == 0)
+      cell.x = column == 0 ? square.x + 10 : cells[static_cast<std::size_t>(n - 1)].x + width + 10;
+    else
+      cell.x = cells[static_cast<std::size_t>(column + 1)].x;
+    if (column == 0)
+      cell.y = row == 0 ? square.y + 10 : cells[static_cast<std::size_t>(n - side)].y + height + 10;
+    else
+      cell.y = cells[static_cast<std::size_t>(n - column)].y;
+  }
+}
+
+Rect board_square(double W, double H) {
+  Rect r;
+  r.width = W / 3 + W / 8;
+  r.height = r.width;
+  r.x = W / 2 - r.width / 2;
+  r.y = H / 2 - r.height / 2;
+  return r;
+}
+
+}  // namespace
+
+double compute_font_size(int window_width) { return window_width / 10.0; }
+
+Layout compute_layout(int window_width, int window_height) {
+  const double W = window_width, H = window_height;
+  Layout l;
+  l.rect.width = W / 4;
+  l.rect.height = H / 4;
+  l.rect.x = (W - l.rect.width) / 2;
+  l.rect.y = (H - l.rect.height) / 2;
+
+  l.close.width = W / 50;
+  l.close.height = l.close.width;  // square: the height follows the width
+  l.close.x = W - l.close.width - 10;
+  l.close.y = 10;
+
+  l.play.width = W / 4 + W / 32;
+  l.play.height = H / 4;
+  l.play.x = W / 2 - l.play.width / 2;
+  l.play.y = H / 2 - l.play.height / 2;
+  l.play_three_mode = l.play;
+  l.play_three_mode.y = l.play.y - l.play.height - 10;
+  l.play_local_mode = l.play;
+  l.play_local_mode.y = l.play.y + l.play.height + 10;
+
+  l.Space_BG_GS1 = board_square(W, H);
+  lay_out_cells(l.Space_BG_GS1, 4, l.Space_GS1);
+  l.Space_BG = board_square(W, H);
+  lay_out_cells(l.Space_BG, 3, l.Space);
+  return l;
+}
+
+bool hits(const Rect& r, int x, int y) { return r.x <= x && x <= r.x + r.width && r.y <= y && y <= r.y + r.height; }
+
+}  // namespace ui

@@ -1,0 +1,138 @@
+#include "ui/text.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_BBOX_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/platform.h"
+
+namespace ui {
+
+struct Font::Impl {
+  std::vector<std::uint8_t> bytes;  // FreeType reads the face from here for as long as it lives
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  hb_font_t* shaper = nullptr;
+
+  ~Impl() {
+    if (shaper) hb_font_destroy(shaper);
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+
+  // Shapes the text and hands every glyph's outline, already moved to its
+  // pen position (26.6 pixels, y up), to `use`.
+  void for_each_outline(std::u32string_view text, const std::function<void(FT_Outline&)>& use) const {
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
+                        static_cast<int>(text.size()));
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(shaper, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    FT_Pos pen_x = 0, pen_y = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      if (FT_Load_Glyph(face, glyphs[i].codepoint, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
+          face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0) {
+        FT_Outline& outline = face->glyph->outline;
+        FT_Outline_Translate(&outline, pen_x + positions[i].x_offset, pen_y + positions[i].y_offset);
+        use(outline);
+      }
+      pen_x += positions[i].x_advance;
+      pen_y += positions[i].y_advance;
+    }
+    hb_buffer_destroy(buffer);
+  }
+
+  // The ink's box in whole pixels, y up: left, bottom, right, top.
+  struct PixelBox {
+    long left = 0, bottom = 0, right = 0, top = 0;
+  };
+  PixelBox ink_box(std::u32string_view text) const {
+    bool any = false;
+    FT_BBox all{};
+    for_each_outline(text, [&](FT_Outline& outline) {
+      FT_BBox box;
+      FT_Outline_Get_BBox(&outline, &box);
+      if (!any) {
+        all = box;
+        any = true;
+        return;
+      }
+      all.xMin = std::min(all.xMin, box.xMin);
+      all.yMin = std::min(all.yMin, box.yMin);
+      all.xMax = std::max(all.xMax, box.xMax);
+      all.yMax = std::max(all.yMax, box.yMax);
+    });
+    if (!any) return {};
+    auto down = [](FT_Pos v) { return static_cast<long>(std::floor(v / 64.0)); };
+    auto up = [](FT_Pos v) { return static_cast<long>(std::ceil(v / 64.0)); };
+    return {down(all.xMin), down(all.yMin), up(all.xMax), up(all.yMax)};
+  }
+};
+
+Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::load(const std::string& name, std::vector<std::uint8_t> bytes, double pixel_size) {
+  auto impl = std::make_unique<Impl>();
+  impl->bytes = std::move(bytes);
+  if (FT_Init_FreeType(&impl->library) != 0) platform::current().fail_data_file(name, "the font engine did not start");
+  if (FT_New_Memory_Face(impl->library, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), 0, &impl->face) !=
+      0)
+    platform::current().fail_data_file(name, "not a readable font");
+  if (!FT_IS_SCALABLE(impl->face)) platform::current().fail_data_file(name, "the font has no outlines");
+  // 72 dots per inch makes a point a pixel, so this is the em in 26.6 pixels.
+  const auto size = static_cast<FT_F26Dot6>(std::llround(pixel_size * 64.0));
+  if (FT_Set_Char_Size(impl->face, 0, size, 72, 72) != 0)
+    platform::current().fail_data_file(name, "the font cannot be set to its size");
+  impl->shaper = hb_ft_font_create_referenced(impl->face);
+  hb_ft_font_set_load_flags(impl->shaper, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+  return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
+TextSize Font::measure(std::u32string_view text) const {
+  Impl::PixelBox box = impl_->ink_box(text);
+  return {static_cast<int>(box.right - box.left), static_cast<int>(box.top - box.bottom)};
+}
+
+platform::TextImage Font::render(std::u32string_view text, platform::Colour colour) const {
+  const Impl::PixelBox box = impl_->ink_box(text);
+  platform::TextImage image;
+  image.width = static_cast<int>(box.right - box.left);
+  image.height = static_cast<int>(box.top - box.bottom);
+  image.colour = colour;
+  image.coverage.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
+  if (image.coverage.empty()) return image;
+
+  struct Target {
+    platform::TextImage* image;
+  } target{&image};
+  FT_Raster_Params params{};
+  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+  params.clip_box = {0, 0, image.width, image.height};
+  params.user = &target;
+  // Spans come in y-up scanlines; the image's rows run top down. Overlapping
+  // glyphs keep the darker coverage.
+  params.gray_spans = [](int y, int count, const FT_Span* spans, void* user) {
+    platform::TextImage& img = *static_cast<Target*>(user)->image;
+    std::uint8_t* row = img.coverage.data() + static_cast<std::size_t>(img.height - 1 - y) * img.width;
+    for (int i = 0; i < count; ++i)
+      for (int x = spans[i].x; x < spans[i].x + spans[i].len; ++x) row[x] = std::max(row[x], spans[i].coverage);
+  };
+  impl_->for_each_outline(text, [&](FT_Outline& outline) {
+    FT_Outline_Translate(&outline, -box.left * 64, -box.bottom * 64);
+    FT_Outline_Render(impl_->library, &outline, &params);
+  });
+  return image;
+}
+
+}  // namespace ui

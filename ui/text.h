@@ -1,0 +1,40 @@
+// The one display font: FreeType outlines at a fractional pixel size,
+// shaped with HarfBuzz, measured and rendered by the bounding box of the ink.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/canvas.h"
+
+namespace ui {
+
+struct TextSize {
+  int width = 0;
+  int height = 0;
+};
+
+class Font {
+ public:
+  // Loads the font file's bytes at `pixel_size` pixels to the em, kept to
+  // 1/64 of a pixel. An unusable file ends the program through the platform.
+  static std::unique_ptr<Font> load(const std::string& name, std::vector<std::uint8_t> bytes, double pixel_size);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // Width and height of the ink's bounding box, in whole pixels.
+  TextSize measure(std::u32string_view text) const;
+  // Anti-aliased ink on a transparent background, exactly measure()'s size.
+  platform::TextImage render(std::u32string_view text, platform::Colour colour) const;
+
+ private:
+  struct Impl;
+  explicit Font(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui
