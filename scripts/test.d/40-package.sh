@@ -1,0 +1,148 @@
+# The Debian package: builds it, checks it with lintian, installs it, starts
+# the installed game from its desktop entry's command on a private Xvfb
+# display, waits for its window, ends it with SIGTERM (status 0) and removes
+# the package again, also when a check fails.
+set -euo pipefail
+need_packages "${build_packages[@]}" dpkg-dev file lintian desktop-file-utils appstream python3-pil \
+  xvfb x11-utils xdotool
+
+root="$OXTAVEL_ROOT"
+build="$root/build-package"
+work="$(mktemp -d)"
+xvfb_pid=""
+game_pid=""
+installed=""
+
+fail() {
+  echo "40-package: $*" >&2
+  exit 1
+}
+
+cleanup() {
+  local status=$?
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+    kill -KILL "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+  fi
+  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill -TERM "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  if [ -n "$installed" ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq oxtavel >/dev/null 2>&1 || true
+  fi
+  if [ "$status" -ne 0 ] && [ -s "$work/game.log" ]; then
+    echo "40-package: the game printed:" >&2
+    sed 's/^/  /' "$work/game.log" >&2
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+
+# Sources of the package that are checked on their own.
+desktop-file-validate "$root"/packaging/*.desktop
+appstreamcli validate --no-net --no-color "$root"/packaging/*.metainfo.xml >"$work/appstream.log" ||
+  { cat "$work/appstream.log" >&2; fail "AppStream metainfo does not validate"; }
+"$root/tools/make_icons.py" "$work/icons"
+diff -r "$work/icons" "$root/packaging/icons/hicolor" >/dev/null ||
+  fail "packaging/icons differ from what tools/make_icons.py draws: run it and commit the result"
+
+# Built the way Debian builds packages: its hardening flags, no CMake build type.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+rm -f "$build"/*.deb
+(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+debs=("$build"/oxtavel_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $build, found: ${debs[*]}"
+deb="${debs[0]}"
+echo "package: $(basename "$deb")"
+
+version="$(dpkg-deb -f "$deb" Version)"
+[ "$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)" = "$version" ] ||
+  fail "packaging/changelog has no entry for version $version on top"
+grep -q "<release version=\"$version\"" "$root"/packaging/*.metainfo.xml ||
+  fail "the metainfo names no release $version"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libfreetype6 libharfbuzz0b; do
+  [[ ", $depends" == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
+done
+
+# Warnings count as failures too; a justified one goes into a lintian override.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings"; }
+grep -v '^running with root privileges' "$work/lintian.log" || true
+
+if dpkg-query -W -f='${db:Status-Status}' oxtavel 2>/dev/null | grep -qx installed; then
+  echo "40-package: oxtavel was installed already; it is replaced now and removed at the end" >&2
+fi
+installed=yes
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "the package does not install"; }
+
+# Start it as the desktop would: the entry's command, looked up in a user's PATH.
+desktop_file="$(dpkg -L oxtavel | grep '^/usr/share/applications/.*\.desktop$')"
+command="$(sed -n 's/^Exec=//p' "$desktop_file")"
+launcher="$(PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games command -v "$command")" ||
+  fail "the desktop entry's command '$command' is not in a user's PATH"
+
+display=""
+for n in $(seq $((200 + RANDOM % 200)) 499); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -S "/tmp/.X11-unix/X$n" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -S "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    display=":$n"
+    break
+  fi
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[ -n "$display" ] || fail "could not start Xvfb"
+
+(cd / && exec env -u SDL_VIDEODRIVER DISPLAY="$display" "$launcher") >"$work/game.log" 2>&1 &
+game_pid=$!
+window=""
+for _ in $(seq 200); do
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window appeared"
+  window="$(DISPLAY="$display" xdotool search --all --pid "$game_pid" --name '^Oxtavel\.V-7$' 2>/dev/null | head -n1 || true)"
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window with the caption \"Oxtavel.V-7\" within 20 s"
+echo "window $window: \"$(DISPLAY="$display" xdotool getwindowname "$window")\""
+
+# The launcher replaced itself by the program, running in the data folder.
+[ "$(readlink "/proc/$game_pid/exe")" = /usr/libexec/oxtavel/oxtavel ] ||
+  fail "the game runs as $(readlink "/proc/$game_pid/exe"), not the installed program"
+[ "$(readlink "/proc/$game_pid/cwd")" = /usr/share/oxtavel ] ||
+  fail "the game runs in $(readlink "/proc/$game_pid/cwd"), not in its data folder"
+
+kill -TERM "$game_pid"
+for _ in $(seq 100); do
+  state="$(awk '{print $3}' "/proc/$game_pid/stat" 2>/dev/null || echo gone)"
+  [ "$state" = Z ] || [ "$state" = gone ] && break
+  sleep 0.1
+done
+[ "$state" = Z ] || [ "$state" = gone ] || fail "the game did not end within 10 s of SIGTERM"
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the game ended with status $status after SIGTERM"
+echo "SIGTERM: exit status 0"
+
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq oxtavel >/dev/null
+installed=""
+! dpkg-query -W -f='${db:Status-Status}' oxtavel 2>/dev/null | grep -qx installed || fail "oxtavel is still installed"
+for path in /usr/games/oxtavel /usr/libexec/oxtavel /usr/share/oxtavel "$desktop_file"; do
+  [ ! -e "$path" ] || fail "$path is left after removal"
+done
+echo "installed, started, ended and removed"
