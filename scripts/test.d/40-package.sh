@@ -66,6 +66,8 @@ version="$(dpkg-deb -f "$deb" Version)"
   fail "packaging/changelog has no entry for version $version on top"
 grep -q "<release version=\"$version\"" "$root"/packaging/*.metainfo.xml ||
   fail "the metainfo names no release $version"
+grep -q "^\.TH OXTAVEL 6 .* \"Oxtavel $version\"" "$root/packaging/oxtavel.6" ||
+  fail "the man page is not headed with version $version"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libfreetype6 libharfbuzz0b; do
   [[ ", $depends" == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
