@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/random_choice.h"
 #include "platform/read_file.h"
 
 namespace platform {
@@ -89,14 +90,7 @@ KeyState SdlPlatform::keys() {
 
 void SdlPlatform::pause(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
 
-int SdlPlatform::choose(std::span<const int> list) {
-  if (list.empty()) {
-    std::fprintf(stderr, "oxtavel: a random choice from an empty list\n");
-    std::abort();
-  }
-  std::uniform_int_distribution<std::size_t> pick(0, list.size() - 1);
-  return list[pick(random_)];
-}
+int SdlPlatform::choose(std::span<const int> list) { return uniform_choice(list, random_); }
 
 std::vector<std::uint8_t> SdlPlatform::read_data_file(const std::string& name) {
   std::string error;

@@ -1,36 +1,29 @@
 #include "ui/end_screens.h"
 
-#include <cmath>
 #include <string_view>
 
 #include "game/board.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "ui/menu.h"
+#include "ui/message_position.h"
 #include "ui/texts.h"
 
 namespace {
 
-// Floor division on whole numbers, down also for negative quotients.
-int floor_div(int a, int b) { return static_cast<int>(std::floor(static_cast<double>(a) / b)); }
-
-// Player_Won's rule: centred in the central rectangle, at real coordinates.
+// Player_Won's rule: centred in the central rectangle.
 void draw_in_central_rectangle(std::u32string_view text) {
   const State& s = state();
-  const ui::TextSize size = s.display_font->measure(text);
-  const platform::Rect& r = s.layout.rect;
-  const double text_x = r.x + std::floor((r.width - size.width) / 2);
-  const double text_y = r.y + std::floor((r.height - size.height) / 2);
-  platform::current().canvas().draw_text(s.display_font->render(text, black), text_x, text_y);
+  const ui::RealPoint at = ui::central_rectangle_position(s.layout.rect, s.display_font->measure(text));
+  platform::current().canvas().draw_text(s.display_font->render(text, black), at.x, at.y);
 }
 
-// The other screens' rule: centred on the whole screen, in whole pixels.
+// The other screens' rule: centred on the whole screen.
 void draw_on_whole_screen(std::u32string_view text) {
   const State& s = state();
   const platform::TextImage image = s.display_font->render(text, black);
-  const int text_x = floor_div(s.window_width - image.width, 2);
-  const int text_y = floor_div(s.window_height - image.height, 2);
-  platform::current().canvas().draw_text(image, text_x, text_y);
+  const ui::PixelPoint at = ui::whole_screen_position(s.window_width, s.window_height, {image.width, image.height});
+  platform::current().canvas().draw_text(image, at.x, at.y);
 }
 
 void fill_white() { platform::current().canvas().fill(white); }

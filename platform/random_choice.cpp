@@ -1,0 +1,17 @@
+#include "platform/random_choice.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+int uniform_choice(std::span<const int> list, std::mt19937& engine) {
+  if (list.empty()) {
+    std::fprintf(stderr, "oxtavel: a random choice from an empty list\n");
+    std::abort();
+  }
+  std::uniform_int_distribution<std::size_t> pick(0, list.size() - 1);
+  return list[pick(engine)];
+}
+
+}  // namespace platform

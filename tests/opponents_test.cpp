@@ -1,0 +1,115 @@
+// The computer players: half a second, then a free cell at random.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "game/board.h"
+#include "game/opponents.h"
+#include "platform/random_choice.h"
+#include "tests/support/session.h"
+
+namespace {
+
+using fake::Session;
+
+TEST(ClassicOpponent, RepliesHalfASecondLaterInTheChosenCell) {
+  Session session;
+  session.start_up();
+  State& s = session.s();
+  s.game_state = classic_state;
+  place_mark(Board::classic, 5, x_mark, TurnUpdate::set_opponent_turn);
+  session.fake.choose_next({7});
+  const auto presents = session.fake.presents();
+  Opponent_move();
+  EXPECT_EQ(session.fake.now(), 500);
+  EXPECT_EQ(s.space[7], o_mark);
+  EXPECT_FALSE(s.opponent_turn);
+  EXPECT_EQ(s.Available_list, (std::vector<int>{1, 2, 3, 4, 6, 8, 9}));
+  EXPECT_EQ(session.fake.presents(), presents + 3) << "one redraw";
+}
+
+// The choice is made even when no reply is due; nothing is placed or drawn.
+TEST(ClassicOpponent, StaysStillWhenNoReplyIsDue) {
+  Session session;
+  session.start_up();
+  session.s().game_state = classic_state;
+  const auto presents = session.fake.presents();
+  Opponent_move();
+  EXPECT_EQ(session.fake.now(), 500);
+  EXPECT_EQ(session.fake.choices(), 1);
+  EXPECT_EQ(session.s().Available_list.size(), 9u);
+  EXPECT_EQ(session.fake.presents(), presents);
+}
+
+TEST(ThreePlayerOpponents, OThenAHalfASecondApart) {
+  Session session;
+  session.start_up();
+  State& s = session.s();
+  s.game_state = three_player_state;
+  place_mark(Board::three_player, 1, x_mark, TurnUpdate::set_opponent_turn);
+  session.fake.choose_next({11, 16});
+  opponent_O_moves();
+  EXPECT_EQ(s.space_GS1[11], o_mark);
+  EXPECT_EQ(s.space_GS1[16], a_mark);
+  EXPECT_EQ(session.fake.pauses(), (std::vector<int>{500, 500}));
+  EXPECT_TRUE(s.opponent_turn) << "only a restart or leaving clears it";
+  EXPECT_EQ(s.Available_list_GS1.size(), 13u);
+}
+
+// "o" ends the game: its end screen and the restart run inside its move,
+// then the second pause, and "a" does not move on the new board.
+TEST(ThreePlayerOpponents, ANeverMovesAfterOEndedTheGame) {
+  Session session;
+  session.start_up();
+  State& s = session.s();
+  s.game_state = three_player_state;
+  place_mark(Board::three_player, 5, o_mark, TurnUpdate::none);
+  place_mark(Board::three_player, 6, o_mark, TurnUpdate::none);
+  place_mark(Board::three_player, 1, x_mark, TurnUpdate::set_opponent_turn);
+  session.fake.choose_next({7});
+  opponent_O_moves();
+  EXPECT_EQ(session.fake.pauses(), (std::vector<int>{500, 1000, 1500, 500}));
+  EXPECT_EQ(session.fake.choices(), 1);
+  EXPECT_EQ(s.Available_list_GS1.size(), 16u);
+  EXPECT_FALSE(s.opponent_turn);
+}
+
+TEST(ThreePlayerOpponents, AEndsTheGameInsideItsOwnMove) {
+  Session session;
+  session.start_up();
+  State& s = session.s();
+  s.game_state = three_player_state;
+  place_mark(Board::three_player, 7, a_mark, TurnUpdate::none);
+  place_mark(Board::three_player, 10, a_mark, TurnUpdate::none);
+  place_mark(Board::three_player, 1, x_mark, TurnUpdate::set_opponent_turn);
+  session.fake.choose_next({2, 13});
+  opponent_O_moves();
+  EXPECT_EQ(session.fake.pauses(), (std::vector<int>{500, 500, 1000, 1500}));
+  EXPECT_EQ(s.Available_list_GS1.size(), 16u);
+  EXPECT_FALSE(s.opponent_turn);
+}
+
+// Over many choices each free cell comes up about equally often, for every
+// list length that occurs: a chi-square test at a strict significance level.
+TEST(RandomChoice, IsUniformOverTheFreeCells) {
+  std::mt19937 engine(2024);
+  // 99.9th percentile of chi-square with k - 1 degrees of freedom, k = 1..16.
+  const double limit[] = {0,     0,     10.83, 13.82, 16.27, 18.47, 20.52, 22.46, 24.32,
+                          26.12, 27.88, 29.59, 31.26, 32.91, 34.53, 36.12, 37.70};
+  for (int length = 1; length <= 16; ++length) {
+    std::vector<int> list;
+    for (int n = 1; n <= length; ++n) list.push_back(n);
+    std::map<int, int> seen;
+    const int draws = 2000 * length;
+    for (int i = 0; i < draws; ++i) ++seen[platform::uniform_choice(list, engine)];
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(length));
+    if (length == 1) continue;
+    double chi = 0;
+    const double expected = static_cast<double>(draws) / length;
+    for (auto [cell, times] : seen) chi += std::pow(times - expected, 2) / expected;
+    EXPECT_LT(chi, limit[length]) << "list of " << length;
+  }
+}
+
+}  // namespace

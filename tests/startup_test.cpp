@@ -1,0 +1,183 @@
+// Start-up, the menu, the main loop and the ways out.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/program.h"
+#include "tests/support/screen.h"
+#include "tests/support/session.h"
+#include "ui/texts.h"
+
+namespace {
+
+using fake::PixelBox;
+using fake::Session;
+
+const char* const data_files[] = {"Oxtavel.Font.otf", "Close_button.png", "Play.Classic.png", "Play.3_Player.png",
+                                  "Play.Local_PVP.png"};
+
+TEST(StartUp, RunsItsStepsInOrderAndDrawsTheMenu) {
+  Session session({1920, 1080});
+  EXPECT_EQ(session.start_up(), std::nullopt);
+  const std::vector<std::string> expected = {"init_media",
+                                             "desktop_size",
+                                             "open_window 1920x1080",
+                                             "set_caption Oxtavel.V-7",
+                                             "read Oxtavel.Font.otf",
+                                             "read Close_button.png",
+                                             "present",
+                                             "read Play.Classic.png",
+                                             "read Play.3_Player.png",
+                                             "read Play.Local_PVP.png",
+                                             "present"};
+  EXPECT_EQ(session.fake.log(), expected);
+
+  State& s = session.s();
+  EXPECT_EQ(s.window_width, 1920);
+  EXPECT_EQ(s.window_height, 1080);
+  EXPECT_DOUBLE_EQ(s.font_size, 192);
+  EXPECT_EQ(s.game_state, menu_state);
+  EXPECT_EQ(s.player_turn, 1);
+  EXPECT_FALSE(s.opponent_turn);
+  EXPECT_FALSE(s.game_over);
+  EXPECT_EQ(s.Available_list, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(s.Available_list_GS1.size(), 16u);
+  for (int n = 1; n <= 16; ++n) EXPECT_EQ(s.Available_list_GS1[n - 1], n);
+}
+
+TEST(StartUp, TheMenuComesInTwoFrames) {
+  Session session({1920, 1080});
+  session.start_up();
+  const auto& frames = session.fake.frames();
+  ASSERT_EQ(frames.size(), 2u);
+  const ui::Layout& l = session.s().layout;
+  const PixelBox close = fake::pixels_of(l.close);
+
+  // First: white, with the close button alone.
+  const platform::Image& first = *frames[0].image;
+  EXPECT_EQ(fake::ink_box(first, fake::whole(first), white), fake::ink_box(first, close, white));
+  ASSERT_TRUE(fake::ink_box(first, close, white));
+
+  // Then the three buttons too, each inside its own rectangle and nearly
+  // filling it, and nothing else.
+  const platform::Image& menu = *frames[1].image;
+  long outside = fake::count(menu, fake::whole(menu), white);
+  for (const platform::Rect& button : {l.play, l.play_three_mode, l.play_local_mode, l.close}) {
+    const PixelBox box = fake::pixels_of(button);
+    auto ink = fake::ink_box(menu, box, white);
+    ASSERT_TRUE(ink);
+    EXPECT_GE(ink->width(), box.width() * 8 / 10);
+    EXPECT_GE(ink->height(), box.height() * 8 / 10);
+    outside += static_cast<long>(box.width()) * box.height() - fake::count(menu, box, white);
+  }
+  EXPECT_EQ(outside, 1920L * 1080) << "ink outside the buttons";
+}
+
+// The images keep their stored size (close 50 × 50, buttons 400 × 200)
+// exactly when the layout says so; otherwise they fill their rectangle.
+TEST(StartUp, ImagesAreScaledOnlyWhenTheirSizeDiffers) {
+  struct Case {
+    platform::Size display;
+    bool menu_scaled;
+  };
+  for (Case c : {Case{{1920, 1080}, true}, Case{{1280, 800}, false}, Case{{2500, 1400}, true}}) {
+    Session session(c.display);
+    session.start_up();
+    const platform::Image& menu = session.fake.last_screen();
+    const ui::Layout& l = session.s().layout;
+    const PixelBox hit = fake::pixels_of(l.play);
+    const PixelBox stored{hit.left, hit.top, hit.left + 400, hit.top + 200};
+    // Down to the gap before the next button, and far enough right for either.
+    const PixelBox search{hit.left, hit.top, hit.left + std::max(hit.width(), 400) + 5,
+                          hit.top + std::max(hit.height(), 200) + 5};
+    auto ink = fake::ink_box(menu, search, white);
+    ASSERT_TRUE(ink);
+    const PixelBox expected_area = c.menu_scaled ? hit : stored;
+    EXPECT_NEAR(ink->right, expected_area.right, 3) << c.display.width << "x" << c.display.height;
+    EXPECT_NEAR(ink->bottom, expected_area.bottom, 3) << c.display.width << "x" << c.display.height;
+
+    auto close_ink = fake::ink_box(menu, {menu.width - 100, 0, menu.width, 100}, white);
+    ASSERT_TRUE(close_ink);
+    const PixelBox close = fake::pixels_of(l.close);
+    EXPECT_NEAR(close_ink->right, close.right, 2);
+    EXPECT_NEAR(close_ink->bottom, close.bottom, 2);
+  }
+}
+
+TEST(MainLoop, EachPassDrawsTheCloseButtonAndPresents) {
+  Session session;
+  session.fake.other_event(0);
+  session.fake.other_event(100);
+  EXPECT_EQ(session.run(), std::nullopt);
+  // Start-up presents twice; each pass presents in Close_Button and at its end.
+  // The passes: one per batch (t = 0 and t = 100) and the one that found the
+  // script used up.
+  EXPECT_EQ(session.fake.presents(), 2 + 2 + 2 + 1);
+  EXPECT_EQ(session.fake.last_screen(), *session.fake.frames()[1].image);
+}
+
+TEST(MainLoop, AQuitRequestEndsTheProgramWithStatusZeroInAnyState) {
+  for (int mode : {menu_state, three_player_state, classic_state, local_pvp_state}) {
+    Session session;
+    session.start_up();
+    session.s().game_state = mode;
+    session.fake.quit(10);
+    session.fake.click(20, 0, 0);
+    try {
+      main_loop();
+      FAIL() << "the loop returned";
+    } catch (const fake::ProcessExit& exit) {
+      EXPECT_EQ(exit.status, 0);
+    }
+    EXPECT_TRUE(session.s().game_over);
+    EXPECT_TRUE(session.fake.display_shut_down);
+  }
+}
+
+TEST(MainLoop, EventsBehindAQuitInTheSameBatchAreNotHandled) {
+  Session session;
+  session.fake.press(0, {platform::Key::Digit3});
+  session.fake.quit(0);
+  session.fake.click(0, ui::compute_layout(640, 480).play);
+  EXPECT_EQ(session.run(), 0);
+  EXPECT_EQ(session.s().game_state, local_pvp_state);
+}
+
+class MissingDataFile : public testing::TestWithParam<const char*> {};
+
+// Each file ends the program at its first use, with one line naming it.
+TEST_P(MissingDataFile, EndsTheProgramWithANonZeroStatus) {
+  const std::string missing = GetParam();
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("oxtavel-missing-" + std::to_string(::getpid()) + "-" + missing);
+  std::filesystem::create_directories(dir);
+  for (const char* file : data_files)
+    if (file != missing)
+      std::filesystem::copy_file(std::filesystem::path(OXTAVEL_ASSETS) / file, dir / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+
+  Session session({640, 480}, dir.string());
+  EXPECT_EQ(session.run(), 1);
+  ASSERT_EQ(session.fake.errors().size(), 1u);
+  EXPECT_NE(session.fake.errors()[0].find(missing), std::string::npos);
+  // Nothing is presented after the failing read.
+  const auto& log = session.fake.log();
+  auto read = std::find(log.begin(), log.end(), "read " + missing);
+  ASSERT_NE(read, log.end());
+  EXPECT_EQ(std::find(read, log.end(), "present"), log.end());
+  if (missing == "Oxtavel.Font.otf") {
+    EXPECT_TRUE(session.fake.frames().empty());
+  }
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, MissingDataFile, testing::ValuesIn(data_files), [](const auto& info) {
+  std::string name = info.param;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
+
+}  // namespace

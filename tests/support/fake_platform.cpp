@@ -1,0 +1,202 @@
+#include "tests/support/fake_platform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/random_choice.h"
+#include "platform/read_file.h"
+
+namespace fake {
+
+FakePlatform::FakePlatform(platform::Size display, std::string data_dir)
+    : display_(display), data_dir_(std::move(data_dir)) {}
+
+void FakePlatform::at(std::int64_t at_ms, std::function<void()> change, std::optional<platform::EventType> event) {
+  script_.emplace(at_ms, Entry{std::move(change), event});
+}
+
+void FakePlatform::move_pointer(std::int64_t at_ms, int x, int y) {
+  at(
+      at_ms,
+      [this, x, y] {
+        pointer_ = {x, y};
+      },
+      std::nullopt);
+}
+
+void FakePlatform::click(std::int64_t at_ms, int x, int y) {
+  at(
+      at_ms,
+      [this, x, y] {
+        pointer_ = {x, y};
+      },
+      platform::EventType::MouseButtonDown);
+}
+
+void FakePlatform::click(std::int64_t at_ms, const platform::Rect& r) {
+  click(at_ms, static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+}
+
+void FakePlatform::press(std::int64_t at_ms, std::initializer_list<platform::Key> keys) {
+  std::vector<platform::Key> held(keys);
+  at(
+      at_ms,
+      [this, held] {
+        for (platform::Key k : held) keys_.held[static_cast<int>(k)] = true;
+      },
+      platform::EventType::KeyDown);
+}
+
+void FakePlatform::release(std::int64_t at_ms, std::initializer_list<platform::Key> keys) {
+  std::vector<platform::Key> up(keys);
+  at(
+      at_ms,
+      [this, up] {
+        for (platform::Key k : up) keys_.held[static_cast<int>(k)] = false;
+      },
+      platform::EventType::Other);
+}
+
+void FakePlatform::release_all(std::int64_t at_ms) {
+  at(
+      at_ms, [this] { keys_ = {}; }, platform::EventType::Other);
+}
+
+void FakePlatform::quit(std::int64_t at_ms) {
+  at(
+      at_ms, [] {}, platform::EventType::Quit);
+}
+
+void FakePlatform::other_event(std::int64_t at_ms) {
+  at(
+      at_ms, [] {}, platform::EventType::Other);
+}
+
+void FakePlatform::choose_next(std::initializer_list<int> cells) {
+  scripted_choices_.insert(scripted_choices_.end(), cells);
+}
+
+std::vector<int> FakePlatform::pauses() const {
+  std::vector<int> out;
+  for (const std::string& entry : log_)
+    if (entry.rfind("pause ", 0) == 0) out.push_back(std::stoi(entry.substr(6)));
+  return out;
+}
+
+const platform::Image& FakePlatform::screen_at(std::int64_t time_ms) const {
+  auto after = std::upper_bound(frames_.begin(), frames_.end(), time_ms,
+                                [](std::int64_t t, const Frame& f) { return t < f.time_ms; });
+  if (after == frames_.begin()) throw std::logic_error("nothing was presented by " + std::to_string(time_ms) + " ms");
+  return *std::prev(after)->image;
+}
+
+void FakePlatform::apply_due_entries() {
+  while (!script_.empty() && script_.begin()->first <= now_ms_) {
+    Entry entry = std::move(script_.begin()->second);
+    script_.erase(script_.begin());
+    entry.change();
+    if (entry.event) queue_.push_back(*entry.event);
+  }
+}
+
+void FakePlatform::init_media() { log_.push_back("init_media"); }
+
+platform::Size FakePlatform::desktop_size() {
+  log_.push_back("desktop_size");
+  return display_;
+}
+
+void FakePlatform::open_window(platform::Size size) {
+  log_.push_back("open_window " + std::to_string(size.width) + "x" + std::to_string(size.height));
+  canvas_ = platform::Canvas::offscreen(size.width, size.height);
+}
+
+void FakePlatform::set_caption(const std::string& text) {
+  log_.push_back("set_caption " + text);
+  caption = text;
+}
+
+platform::Canvas& FakePlatform::canvas() {
+  if (!canvas_) throw std::logic_error("drawing before the window is open");
+  return *canvas_;
+}
+
+void FakePlatform::present() {
+  ++presents_;
+  if (!keep_frames_) return;
+  log_.push_back("present");
+  auto image = std::make_shared<const platform::Image>(canvas().snapshot());
+  if (!frames_.empty() && *frames_.back().image == *image) image = frames_.back().image;
+  frames_.push_back({now_ms_, std::move(image)});
+}
+
+std::vector<platform::EventType> FakePlatform::take_events() {
+  if (between_events) between_events();
+  apply_due_entries();
+  if (queue_.empty()) {
+    if (script_.empty()) throw ScriptEnded{};
+    // Nothing to do until the next input: the loop would spin till then.
+    now_ms_ = std::max(now_ms_, script_.begin()->first);
+    apply_due_entries();
+  }
+  std::vector<platform::EventType> batch(queue_.begin(), queue_.end());
+  queue_.clear();
+  return batch;
+}
+
+platform::Point FakePlatform::pointer() {
+  if (between_events) between_events();
+  apply_due_entries();
+  return pointer_;
+}
+
+platform::KeyState FakePlatform::keys() {
+  if (between_events) between_events();
+  apply_due_entries();
+  return keys_;
+}
+
+void FakePlatform::pause(int milliseconds) {
+  if (keep_frames_) log_.push_back("pause " + std::to_string(milliseconds));
+  now_ms_ += milliseconds;
+}
+
+int FakePlatform::choose(std::span<const int> list) {
+  ++choices_;
+  if (on_choose) on_choose(list);
+  if (list.empty()) throw std::logic_error("a random choice from an empty list");
+  if (!scripted_choices_.empty()) {
+    const int wanted = scripted_choices_.front();
+    scripted_choices_.pop_front();
+    if (std::find(list.begin(), list.end(), wanted) == list.end())
+      throw std::logic_error("scripted choice " + std::to_string(wanted) + " is not free");
+    return wanted;
+  }
+  return platform::uniform_choice(list, random_);
+}
+
+std::vector<std::uint8_t> FakePlatform::read_data_file(const std::string& name) {
+  if (keep_frames_) log_.push_back("read " + name);
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!platform::read_file(data_dir_ + "/" + name, bytes, error)) fail_data_file(name, error);
+  return bytes;
+}
+
+void FakePlatform::shutdown_display() {
+  log_.push_back("shutdown_display");
+  display_shut_down = true;
+}
+
+void FakePlatform::end_for_data_file(const std::string& name, const std::string& reason) {
+  errors_.push_back("cannot use data file \"" + name + "\": " + reason);
+  log_.push_back("exit 1");
+  throw ProcessExit{1};
+}
+
+void FakePlatform::end_process(int status) {
+  log_.push_back("exit " + std::to_string(status));
+  throw ProcessExit{status};
+}
+
+}  // namespace fake

@@ -1,0 +1,28 @@
+// Questions asked of a presented frame.
+#pragma once
+
+#include <optional>
+
+#include "platform/canvas.h"
+
+namespace fake {
+
+// Whole-pixel rectangle: [left, right) × [top, bottom).
+struct PixelBox {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const PixelBox&) const = default;
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+};
+
+// The pixels a real rectangle covers, by the drawing rule.
+PixelBox pixels_of(const platform::Rect& r);
+
+// Pixels in `box` (clipped to the image) that are exactly `colour`.
+long count(const platform::Image& image, const PixelBox& box, platform::Colour colour);
+bool all(const platform::Image& image, const PixelBox& box, platform::Colour colour);
+// The box around every pixel in `within` that is not `background`.
+std::optional<PixelBox> ink_box(const platform::Image& image, const PixelBox& within, platform::Colour background);
+PixelBox whole(const platform::Image& image);
+
+}  // namespace fake
