@@ -1,0 +1,467 @@
+"""End-to-end checks of the real oxtavel on its own Xvfb display.
+
+Usage: e2e_test.py BINARY ASSETS CASE [WIDTHxHEIGHT]
+CTest runs each case at each size as a test of its own (label e2e).
+"""
+
+import os
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (ANY, BLACK, CAPTION, DATA_FILES, WHITE, Failure, Session, block_means_of_image,  # noqa: E402
+                     centre, check, need_tools, picture_mismatches, read_png, visible_centre, wait_until)
+
+MODES = {"3-Player": "1", "Classic": "2", "Local PvP": "3"}
+
+# Measured intervals must match the game's pauses to within this.
+TOLERANCE = 0.150
+
+
+class Driver:
+    """What a test does with a session: starts the game, waits on the
+    screen, acts like a player."""
+
+    def __init__(self, session):
+        self.s = session
+        self.d = session.display
+        self.l = session.layout
+        self.W, self.H = self.d.width, self.d.height
+        self.last_frame = None
+        self.images = {}
+
+    # -- pictures of whole screens, compared with a pixel of slack ---------
+
+    def image(self, name):
+        if name not in self.images:
+            self.images[name] = read_png(os.path.join(self.s.assets, name))
+        return self.images[name]
+
+    def menu_buttons(self):
+        """(file, where it is drawn, where it answers clicks) for each button."""
+        out = []
+        for name, rect in (("Play.3_Player.png", self.l.play_three_mode), ("Play.Classic.png", self.l.play),
+                           ("Play.Local_PVP.png", self.l.play_local_mode)):
+            w, h, _ = self.image(name)
+            # Stored size when either side already matches 400 x 200.
+            drawn = rect if rect[2] != 400 and rect[3] != 200 else (rect[0], rect[1], w, h)
+            out.append((name, drawn, rect))
+        return out
+
+    def close_drawn(self):
+        w, h, _ = self.image("Close_button.png")
+        c = self.l.close
+        return c if c[2] != 50 else (c[0], c[1], w, h)
+
+    def menu_picture(self):
+        return [(drawn, ANY) for _, drawn, _ in self.menu_buttons()] + [(self.close_drawn(), ANY)]
+
+    def board_picture(self, mode, marked=()):
+        cells = self.l.board(mode)
+        return ([(self.l.square, BLACK)] + [(c, WHITE) for c in cells] + [(cells[n - 1], ANY) for n in marked] +
+                [(self.close_drawn(), ANY)])
+
+    def wait_picture(self, what, picture, images=(), timeout=15):
+        """Waits for a frame that matches the picture and shows each
+        (image file, rect) of images; a redraw shows its steps one by one."""
+        last = []
+
+        def matches():
+            self.last_frame = self.d.frame()
+            last[:] = picture_mismatches(self.last_frame, picture)
+            if not last:
+                try:
+                    names = [name for name, _ in images]
+                    for name, rect in images:
+                        self.check_image_at(self.last_frame, rect, name, names)
+                except Failure as e:
+                    last[:] = [str(e)]
+            return not last
+
+        try:
+            wait_until(what, matches, timeout=timeout, interval=0.02)
+        except Failure:
+            raise Failure(f"the screen never showed {what}:\n  " + "\n  ".join(last))
+        return self.last_frame
+
+    def image_error(self, frame, rect, name):
+        """Mean difference per channel between the screen in rect and the
+        image laid over white, block by block."""
+        # Blocks big enough to keep clear of rounding at their edges.
+        bx, by = max(1, min(16, int(rect[2]) // 8)), max(1, min(8, int(rect[3]) // 8))
+        key = (name, bx, by)
+        if key not in self.images:
+            self.images[key] = block_means_of_image(self.image(name), bx, by)
+        want = self.images[key]
+        got = frame.block_means(rect, bx, by)
+        return sum(abs(a - b) for w, g in zip(want, got) for a, b in zip(w, g)) / (3 * bx * by)
+
+    def check_image_at(self, frame, rect, name, others=()):
+        """The image is the one drawn in rect, and fits it better than any other."""
+        err = self.image_error(frame, rect, name)
+        check(err < 12, f"{name} is not drawn at {rect}: mean difference {err:.1f}")
+        for other in others:
+            if other != name and other != "Close_button.png":
+                e = self.image_error(frame, rect, other)
+                check(e > err, f"{other} fits {rect} as well as {name} does ({e:.1f} vs {err:.1f})")
+
+    # -- the game ----------------------------------------------------------
+
+    def start(self):
+        self.game = self.s.start_game()
+        self.window = self.game.find_window()
+        self.wait_menu()
+
+    def wait_menu(self):
+        images = [(name, drawn) for name, drawn, _ in self.menu_buttons()]
+        return self.wait_picture("the menu", self.menu_picture(), images + [("Close_button.png", self.close_drawn())])
+
+    def wait_board(self, mode, marked=()):
+        return self.wait_picture(f"the {mode} board", self.board_picture(mode, marked),
+                                 [("Close_button.png", self.close_drawn())])
+
+    def click(self, rect):
+        self.d.click(*visible_centre(rect, self.W, self.H))
+
+    def click_cell(self, mode, n):
+        self.click(self.l.board(mode)[n - 1])
+
+    def hold(self, keys, until, what, timeout=15):
+        """Holds keys down until the screen shows their effect: the game reads
+        the keys' state when it handles the key-down, which may be late."""
+        self.d.press(*keys)
+        try:
+            return wait_until(what, until, timeout=timeout)
+        finally:
+            self.d.release(*keys)
+
+    def tap(self, keys, seconds=0.4):
+        """Holds keys for a while when no visible effect is expected."""
+        self.d.press(*keys)
+        time.sleep(seconds)
+        self.d.release(*keys)
+
+    # -- cheap looks at the live framebuffer, for polling ------------------
+
+    def marked_cells(self, mode, frame=None):
+        frame = frame or self.d.live()
+        return frozenset(n for n, c in enumerate(self.l.board(mode), 1) if frame.has_ink(c))
+
+    def look(self, mode):
+        """What the screen shows now, for timelines: ("board", marked cells),
+        ("message",), ("close only",), ("white",) or ("other",)."""
+        f = self.d.live()
+        cells = self.l.board(mode)
+        # The gap right of the first column, in the first row: clear of
+        # where the message goes.
+        gx = int(cells[0][0] + cells[0][2] + 5)
+        gy = visible_centre(cells[0], self.W, self.H)[1]
+        close = f.has_ink(self.l.close)
+        band = (0, self.H / 2 - self.l.font_size, self.W, 2 * self.l.font_size)
+        if f.pixel(gx, gy) == BLACK and f.pixel(int(self.l.square[0]) - 3, gy) == WHITE:
+            return ("board", self.marked_cells(mode, f)) if close else ("other",)
+        if f.pixel(gx, gy) != WHITE:
+            return ("other",)
+        ink = f.has_ink(band)
+        if ink and not close:
+            return ("message",)
+        if close and not ink:
+            return ("close only",)
+        return ("white",) if not ink else ("other",)
+
+    def timeline(self, mode, until, timeout=20, settle=0.04):
+        """Polls look() and records (time first seen, view) for every view
+        that stays for `settle` seconds, until until(view) holds. Shorter
+        views are the steps of one redraw (the board is presented once before
+        its marks). Keeps a whole frame of each settled view."""
+        events, copies = [], {}
+        candidate, since = None, 0.0
+        deadline = time.monotonic() + timeout
+        while True:
+            t = time.monotonic()
+            view = self.look(mode)
+            if view != candidate:
+                candidate, since = view, t
+            elif t - since >= settle and (not events or events[-1][1] != view):
+                events.append((since, view))
+                copies.setdefault(view, self.d.frame())
+                if until(view):
+                    return events, copies
+            if t > deadline:
+                raise Failure(f"timed out; the screen went through {[v for _, v in events]}")
+            time.sleep(0.003)
+
+    def mark_signature(self, mode, n):
+        frame = self.d.frame()
+        return frame.ink_signature(self.l.board(mode)[n - 1])
+
+    def place(self, mode, n, by_key, before):
+        """Places a mark in cell n by a click or by Shift + digit and waits
+        until it shows; returns the time it was first seen."""
+        want = set(before) | {n}
+
+        def shown():
+            v = self.look(mode)
+            return time.monotonic() if v[0] == "board" and v[1] >= want else None
+
+        if by_key:
+            return self.hold(["shift", str(n)], shown, f"Shift+{n} to mark cell {n}")
+        self.click_cell(mode, n)
+        return wait_until(f"a mark in cell {n}", shown)
+
+
+def check_interval(what, start, end, seconds):
+    took = end - start
+    print(f"{what}: {took * 1000:.0f} ms (expected {seconds * 1000:.0f})")
+    check(abs(took - seconds) <= TOLERANCE, f"{what} took {took * 1000:.0f} ms, expected {seconds * 1000:.0f} ms")
+
+
+# --- cases ------------------------------------------------------------------
+
+
+def case_window_and_menu(drv):
+    """Full-screen window with its caption; the menu and nothing else."""
+    drv.start()
+    geometry = drv.d.run("xwininfo", "-id", drv.window).stdout
+    values = dict(line.strip().split(":", 1) for line in geometry.splitlines() if ":" in line and "xwininfo" not in line)
+    got = tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    check(got == (0, 0, drv.W, drv.H), f"window at {got}, expected (0, 0, {drv.W}, {drv.H})")
+    check(values["Map State"].strip() == "IsViewable", f"window not viewable: {values['Map State']}")
+    names = drv.d.run("xprop", "-id", drv.window, "WM_NAME", "_NET_WM_NAME").stdout
+    for line in names.splitlines():
+        check(line.split("=", 1)[-1].strip() == f'"{CAPTION}"', f"caption: {line}")
+    check(names.count(CAPTION) == 2, f"caption not set in both names: {names}")
+    # The menu must stay as it is while the loop redraws the close button.
+    time.sleep(0.3)
+    drv.wait_menu()
+    # Clicks on the white between the buttons do nothing.
+    drv.click((drv.l.play[0] - 40, drv.l.play[1], 20, 20))
+    drv.click((drv.l.play[0] + 10, drv.l.play[1] - 9, 1, 1))
+    time.sleep(0.3)
+    drv.wait_menu()
+    check(drv.game.running(), "a click between the buttons ended the game")
+    drv.click(drv.l.close)
+    status = drv.game.wait_exit()
+    check(status == 0, f"the close button in the menu gave exit status {status}")
+
+
+def case_modes(drv):
+    """Each mode entered by click and by digit, its board where the layout
+    puts it, and left by Escape and by the close button."""
+    drv.start()
+    buttons = {"3-Player": drv.l.play_three_mode, "Classic": drv.l.play, "Local PvP": drv.l.play_local_mode}
+    for mode, digit in MODES.items():
+        drv.click(buttons[mode])
+        drv.wait_board(mode)
+        check(not drv.marked_cells(mode), f"entering {mode} by its button placed a mark")
+        drv.hold(["Escape"], lambda: drv.look(mode)[0] != "board", "Escape to leave the game")
+        drv.wait_menu()
+        drv.hold([digit], lambda: drv.look(mode) == ("board", frozenset()), f"digit {digit} to enter {mode}")
+        drv.wait_board(mode)
+        drv.click(drv.l.close)
+        drv.wait_menu()
+        check(drv.game.running(), f"leaving {mode} ended the game")
+    drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game")
+    status = drv.game.wait_exit()
+    check(status == 0, f"Escape in the menu gave exit status {status}")
+
+
+def case_classic(drv):
+    """A click and Shift+digit each place an "x"; the computer's "o" follows
+    about 500 ms later in another cell."""
+    mode = "Classic"
+    drv.start()
+    drv.hold(["2"], lambda: drv.look(mode) == ("board", frozenset()), "digit 2 to enter Classic")
+    marks = drv.marked_cells(mode)
+    for first, by_key in ((5, False), (None, True)):
+        free = [n for n in range(1, 10) if n not in marks]
+        n = first or free[-1]
+        seen = drv.place(mode, n, by_key, marks)
+        events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == len(marks) + 2)
+        check(events[0][1][1] == marks | {n}, f"the first change was {events[0][1]}, not an x in cell {n}")
+        reply_at, view = events[-1]
+        reply = set(view[1]) - marks - {n}
+        check(len(reply) == 1, f"the computer's reply changed cells {reply}")
+        check_interval("the computer's reply", seen, reply_at, 0.5)
+        frame = drv.wait_board(mode, view[1])
+        x = frame.ink_signature(drv.l.board(mode)[n - 1])
+        o = frame.ink_signature(drv.l.board(mode)[min(reply) - 1])
+        check(x != o, f"the computer's mark looks like the player's: {x}")
+        if by_key:
+            check(x == x_mark, f"Shift+{n} placed {x}, not the x a click placed {x_mark}")
+            check(o == o_mark, f"the second reply is {o}, not the first one's {o_mark}")
+        x_mark, o_mark = x, o
+        marks = view[1]
+    # A click on a taken cell brings no reply.
+    drv.click_cell(mode, 5)
+    time.sleep(0.9)
+    check(drv.marked_cells(mode) == marks, "a click on a taken cell changed the board")
+
+
+def case_three_player(drv):
+    """A click places an "x", then "o" and "a" follow 500 ms apart; Shift
+    with a digit places nothing in this mode."""
+    mode = "3-Player"
+    drv.start()
+    drv.click(drv.l.play_three_mode)
+    drv.wait_board(mode)
+    drv.tap(["shift", "6"])
+    time.sleep(0.6)
+    check(not drv.marked_cells(mode), "Shift+6 placed a mark in 3-Player")
+    for first in (16, None):
+        before = drv.marked_cells(mode)
+        n = first or min(set(range(1, 17)) - before)
+        seen = drv.place(mode, n, False, before)
+        events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == len(before) + 3)
+        views = [v for _, v in events]
+        check([len(v[1]) for v in views] == [len(before) + 1, len(before) + 2, len(before) + 3],
+              f"the board went through {views}")
+        check_interval("the move of 'o'", seen, events[1][0], 0.5)
+        check_interval("the move of 'a'", events[1][0], events[2][0], 0.5)
+        frame = drv.wait_board(mode, views[-1][1])
+        cells = drv.l.board(mode)
+        x = frame.ink_signature(cells[n - 1])
+        o = frame.ink_signature(cells[min(views[1][1] - views[0][1]) - 1])
+        a = frame.ink_signature(cells[min(views[2][1] - views[1][1]) - 1])
+        check(len({x, o, a}) == 3, f"the three marks do not differ: {x}, {o}, {a}")
+
+
+# Local PvP games: (cell, by Shift+digit) for each move, player 1 first.
+PVP_GAMES = {
+    "player 1 wins": [(1, False), (4, False), (2, False), (5, False), (3, False)],
+    "player 2 wins": [(1, True), (4, True), (2, True), (5, True), (9, True), (6, True)],
+    "stalemate": [(1, False), (2, True), (3, False), (5, True), (4, True), (6, False), (8, False), (7, True),
+                  (9, True)],
+}
+
+
+def case_local_pvp(drv):
+    """Games won by each player and one drawn, by clicks and by Shift+digit,
+    with the end screens' timing taken from screenshots."""
+    mode = "Local PvP"
+    drv.start()
+    drv.click(drv.l.play_local_mode)
+    drv.wait_board(mode)
+    signature = {}
+    messages = {}
+    for outcome, moves in PVP_GAMES.items():
+        marks = frozenset()
+        for i, (n, by_key) in enumerate(moves):
+            seen = drv.place(mode, n, by_key, marks)
+            marks = marks | {n}
+            if i + 1 < len(moves):
+                frame = drv.wait_board(mode, marks)
+                sig = frame.ink_signature(drv.l.board(mode)[n - 1])
+                player = i % 2 + 1
+                signature.setdefault(player, sig)
+                check(sig == signature[player], f"{outcome}: move {i + 1} by player {player} drew {sig}, "
+                      f"not the {signature[player]} of that player's first mark")
+        check(signature[1] != signature[2], "both players' marks look the same")
+        events, copies = drv.timeline(mode, lambda v: v == ("board", frozenset()))
+        views = [v for _, v in events]
+        times = [t for t, _ in events]
+        if outcome == "player 2 wins":
+            want = [("board", marks), ("close only",), ("message",), ("board", frozenset())]
+            check(views == want, f"{outcome}: the screen went through {views}")
+            check_interval(f"{outcome}: the finished board", seen, times[1], 1.0)
+            check_interval(f"{outcome}: the white screen", times[1], times[2], 1.0)
+            close_only = copies.get(("close only",))
+            check(close_only is not None, "the white screen with the close button was never seen settled")
+            check(not picture_mismatches(close_only, [(drv.close_drawn(), ANY)]),
+                  "the white screen shows more than the close button")
+        else:
+            want = [("board", marks), ("message",), ("board", frozenset())]
+            check(views == want, f"{outcome}: the screen went through {views}")
+            check_interval(f"{outcome}: the finished board", seen, times[1], 1.0)
+        check_interval(f"{outcome}: the message", times[-2], times[-1], 1.5)
+        message = copies.get(("message",))
+        check(message is not None, f"{outcome}: the message was never seen settled")
+        box = message.ink_box()
+        check(not message.has_ink(drv.l.close), f"{outcome}: the close button shows with the message")
+        mid_x, mid_y = (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
+        check(abs(mid_x - (drv.W - 1) / 2) <= 1.5 and abs(mid_y - (drv.H - 1) / 2) <= 1.5,
+              f"{outcome}: the message's ink {box} is not centred on the screen")
+        check(box[3] - box[1] < drv.l.font_size, f"{outcome}: the message is not one line: {box}")
+        messages[outcome] = message.rgb()
+        drv.wait_board(mode)
+        # Player 1 starts the next game whoever won.
+    check(len(set(messages.values())) == 3, "two different outcomes showed the same message")
+    # After the games player 1 still moves first.
+    drv.place(mode, 5, False, frozenset())
+    check(drv.mark_signature(mode, 5) == signature[1], "player 1 did not start the game after the stalemate")
+
+
+def case_sigterm(drv):
+    """SIGTERM, in the menu or in a game, ends the game with status 0."""
+    drv.start()
+    drv.click(drv.l.play)
+    drv.wait_board("Classic")
+    drv.game.proc.send_signal(signal.SIGTERM)
+    status = drv.game.wait_exit()
+    check(status == 0, f"SIGTERM gave exit status {status}")
+
+
+CASES = {
+    "window_and_menu": case_window_and_menu,
+    "modes": case_modes,
+    "classic": case_classic,
+    "three_player": case_three_player,
+    "local_pvp": case_local_pvp,
+    "sigterm": case_sigterm,
+}
+
+
+def data_file_case(how, name):
+    """A data file missing or damaged: a non-zero status and one line on stderr."""
+
+    def run(binary, assets):
+        s = Session(binary, assets, 1024, 768, leave_out=[name] if how == "missing" else [],
+                    damage=[name] if how == "damaged" else [])
+        try:
+            game = s.start_game()
+            status = game.wait_exit()
+            err = game.stderr()
+            check(status != 0, f"{how} {name}: exit status 0")
+            ours = [line for line in err.splitlines() if line.startswith("oxtavel: ")]
+            check(len(ours) == 1 and ours[0].startswith(f'oxtavel: cannot use data file "{name}": '),
+                  f"{how} {name}: stderr was {err!r}")
+        finally:
+            s.close()
+
+    return run
+
+
+def main(argv):
+    binary, assets, case = argv[1:4]
+    need_tools()
+    if case.startswith(("missing:", "damaged:")):
+        how, name = case.split(":", 1)
+        check(name in DATA_FILES, f"no data file {name}")
+        data_file_case(how, name)(binary, assets)
+        return
+    width, height = map(int, argv[4].split("x"))
+    s = Session(binary, assets, width, height)
+    drv = Driver(s)
+    try:
+        CASES[case](drv)
+    except BaseException:
+        # Keep the screen as it was, to see what went wrong.
+        out = os.path.join(os.getcwd(), f"e2e-failure-{case}-{width}x{height}.png")
+        try:
+            (s.display.frame() if s.display.map else drv.last_frame).save_png(out)
+            print(f"screen at the failure: {out}", file=sys.stderr)
+        except Exception:
+            pass
+        raise
+    finally:
+        s.close()
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv)
+    except Failure as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        sys.exit(1)
+    print("passed")

@@ -1,0 +1,529 @@
+"""Drives the real oxtavel from outside: its own Xvfb, real pointer and key
+events through xdotool, screenshots straight from Xvfb's framebuffer file.
+
+Standard library only, so that Debian's /usr/bin/python3 runs it as it is.
+"""
+
+import math
+import mmap
+import os
+import random
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+import zlib
+
+DATA_FILES = ("Oxtavel.Font.otf", "Close_button.png", "Play.Classic.png", "Play.3_Player.png", "Play.Local_PVP.png")
+CAPTION = "Oxtavel.V-7"
+
+WHITE = (255, 255, 255)
+BLACK = (0, 0, 0)
+ANY = None  # a region whose pixels a picture does not fix
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(what, probe, timeout=15.0, interval=0.005):
+    """Polls probe() until it returns something true; returns that value.
+    The timeouts are generous: a slow machine only makes the wait longer."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+def need_tools():
+    missing = [t for t in ("Xvfb", "xdotool", "xprop", "xwininfo") if shutil.which(t) is None]
+    check(not missing, f"missing {', '.join(missing)}: scripts/test installs them (xvfb xdotool x11-utils)")
+
+
+# --- Layout, computed here from the display size as the game must -----------
+
+
+class Layout:
+    """Every rectangle (left, top, width, height) in real numbers."""
+
+    def __init__(self, W, H):
+        self.W, self.H = W, H
+        self.font_size = W / 10
+        rect_width, rect_height = W / 4, H / 4
+        self.rect = ((W - rect_width) / 2, (H - rect_height) / 2, rect_width, rect_height)
+        close_width = W / 50
+        self.close = (W - close_width - 10, 10, close_width, close_width)
+        play_width, play_height = W / 4 + W / 32, H / 4
+        play_x, play_y = W / 2 - play_width / 2, H / 2 - play_height / 2
+        self.play = (play_x, play_y, play_width, play_height)
+        self.play_three_mode = (play_x, play_y - play_height - 10, play_width, play_height)
+        self.play_local_mode = (play_x, play_y + play_height + 10, play_width, play_height)
+        side = W / 3 + W / 8
+        self.square = (W / 2 - side / 2, H / 2 - side / 2, side, side)
+        self.cells = {3: self._cells(3), 4: self._cells(4)}
+
+    def _cells(self, n):
+        sx, sy, side, _ = self.square
+        size = (side - 10 * (n + 1)) / n
+        lefts, tops = [sx + 10], [sy + 10]
+        for _ in range(n - 1):
+            lefts.append(lefts[-1] + size + 10)
+            tops.append(tops[-1] + size + 10)
+        return [(lefts[j], tops[i], size, size) for i in range(n) for j in range(n)]
+
+    def board(self, mode):
+        return self.cells[4 if mode == "3-Player" else 3]
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return x + w / 2, y + h / 2
+
+
+def visible_centre(rect, W, H):
+    """A whole pixel well inside the part of rect that is on screen."""
+    x, y, w, h = rect
+    left, top = max(x, 0), max(y, 0)
+    right, bottom = min(x + w, W), min(y + h, H)
+    return int((left + right) / 2), int((top + bottom) / 2)
+
+
+def sure_inside(lo, size, limit):
+    """Whole pixels covered by [lo, lo + size) whatever rounding within a
+    pixel the drawing chose, clipped to [0, limit)."""
+    return max(math.ceil(lo + 1), 0), min(math.floor(lo + size - 2) + 1, limit)
+
+
+# --- PNG ----------------------------------------------------------------------
+
+
+def write_png(path, width, height, rgb):
+    raw = b"".join(b"\x00" + rgb[y * width * 3 : (y + 1) * width * 3] for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def read_png(path):
+    """Decodes a non-interlaced PNG of 8 bits per sample into (width, height,
+    rows of (r, g, b, a)). Enough for the game's own images."""
+    data = open(path, "rb").read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is not a PNG file")
+    pos, idat, palette, trns = 8, b"", None, None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos : pos + 8])
+        body = data[pos + 8 : pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = [tuple(body[i : i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"tRNS":
+            trns = body
+        elif kind == b"IDAT":
+            idat += body
+    check(depth == 8 and interlace == 0, f"{path}: only 8-bit non-interlaced PNG is read here")
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    prev = bytearray(stride)
+    rows = []
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1 : (y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        row = []
+        for x in range(width):
+            s = line[x * channels : (x + 1) * channels]
+            if colour == 6:
+                row.append(tuple(s))
+            elif colour == 2:
+                row.append((s[0], s[1], s[2], 255))
+            elif colour == 0:
+                row.append((s[0], s[0], s[0], 255))
+            elif colour == 4:
+                row.append((s[0], s[0], s[0], s[1]))
+            else:
+                r, g, b = palette[s[0]]
+                row.append((r, g, b, trns[s[0]] if trns and s[0] < len(trns) else 255))
+        rows.append(row)
+    return width, height, rows
+
+
+def block_means_of_image(png, blocks_x, blocks_y):
+    """Mean colour of each block of the image laid over white."""
+    width, height, rows = png
+    out = []
+    for by in range(blocks_y):
+        for bx in range(blocks_x):
+            sums, n = [0, 0, 0], 0
+            for y in range(by * height // blocks_y, (by + 1) * height // blocks_y):
+                for x in range(bx * width // blocks_x, (bx + 1) * width // blocks_x):
+                    r, g, b, a = rows[y][x]
+                    for k, v in enumerate((r, g, b)):
+                        sums[k] += (v * a + 255 * (255 - a)) / 255
+                    n += 1
+            out.append(tuple(s / max(n, 1) for s in sums))
+    return out
+
+
+# --- Screens ------------------------------------------------------------------
+
+
+class Frame:
+    """One screenshot: rows of B, G, R, pad bytes as Xvfb keeps them."""
+
+    def __init__(self, data, width, height, stride, base=0):
+        self.data, self.width, self.height, self.stride, self.base = data, width, height, stride, base
+
+    def pixel(self, x, y):
+        i = self.base + y * self.stride + x * 4
+        b, g, r = self.data[i : i + 3]
+        return r, g, b
+
+    def run_is(self, y, x0, x1, colour):
+        """True when pixels x0 .. x1-1 of row y all have the colour."""
+        if x1 <= x0:
+            return True
+        i = self.base + y * self.stride + x0 * 4
+        j = i + (x1 - x0) * 4
+        n = x1 - x0
+        d = self.data
+        return (
+            d[i + 2 : j : 4] == bytes([colour[0]]) * n
+            and d[i + 1 : j : 4] == bytes([colour[1]]) * n
+            and d[i:j:4] == bytes([colour[2]]) * n
+        )
+
+    def ink_rows(self, rect):
+        """Rows inside rect (whole pixels, sure-inside) that are not all white."""
+        x0, x1 = sure_inside(rect[0], rect[2], self.width)
+        y0, y1 = sure_inside(rect[1], rect[3], self.height)
+        return [y for y in range(y0, y1) if not self.run_is(y, x0, x1, WHITE)]
+
+    def has_ink(self, rect):
+        x0, x1 = sure_inside(rect[0], rect[2], self.width)
+        y0, y1 = sure_inside(rect[1], rect[3], self.height)
+        n = x1 - x0
+        white = b"\xff" * n
+        d, s = self.data, self.stride
+        for y in range(y0, y1):
+            i = self.base + y * s + x0 * 4
+            j = i + n * 4
+            if d[i:j:4] != white or d[i + 1 : j : 4] != white or d[i + 2 : j : 4] != white:
+                return True
+        return False
+
+    def ink_signature(self, rect):
+        """Count of non-white pixels and size of their bounding box inside
+        rect: the same glyph drawn in two cells gives the same signature."""
+        x0, x1 = sure_inside(rect[0], rect[2], self.width)
+        count, xs, ys = 0, [], []
+        for y in self.ink_rows(rect):
+            for x in range(x0, x1):
+                if self.pixel(x, y) != WHITE:
+                    count += 1
+                    xs.append(x)
+                    ys.append(y)
+        if not count:
+            return None
+        return count, max(xs) - min(xs), max(ys) - min(ys)
+
+    def ink_box(self, rect=None):
+        """Bounding box (x0, y0, x1, y1) inclusive of non-white pixels."""
+        rect = rect or (-2, -2, self.width + 4, self.height + 4)
+        x0, x1 = sure_inside(rect[0], rect[2], self.width)
+        rows = self.ink_rows(rect)
+        if not rows:
+            return None
+        lo, hi = x1, x0 - 1
+        for y in rows:
+            xs = [x for x in range(x0, x1) if self.pixel(x, y) != WHITE]
+            lo, hi = min(lo, xs[0]), max(hi, xs[-1])
+        return lo, rows[0], hi, rows[-1]
+
+    def block_means(self, rect, blocks_x, blocks_y):
+        x0, y0 = round(rect[0]), round(rect[1])
+        w, h = round(rect[0] + rect[2]) - x0, round(rect[1] + rect[3]) - y0
+        out = []
+        for by in range(blocks_y):
+            for bx in range(blocks_x):
+                sums, n = [0, 0, 0], 0
+                # Keep a pixel clear of each block edge: rounding may move it.
+                lo = max(x0 + bx * w // blocks_x + 1, 0)
+                hi = min(x0 + (bx + 1) * w // blocks_x - 1, self.width)
+                for y in range(max(y0 + by * h // blocks_y + 1, 0), min(y0 + (by + 1) * h // blocks_y - 1, self.height)):
+                    i = self.base + y * self.stride + lo * 4
+                    j = self.base + y * self.stride + hi * 4
+                    # Bytes are B, G, R.
+                    sums[0] += sum(self.data[i + 2 : j : 4])
+                    sums[1] += sum(self.data[i + 1 : j : 4])
+                    sums[2] += sum(self.data[i:j:4])
+                    n += max(hi - lo, 0)
+                out.append(tuple(s / max(n, 1) for s in sums))
+        return out
+
+    def rgb(self):
+        out = bytearray(self.width * self.height * 3)
+        for y in range(self.height):
+            start = self.base + y * self.stride
+            row = self.data[start : start + self.width * 4]
+            o = y * self.width * 3
+            out[o : o + self.width * 3 : 3] = row[2::4]
+            out[o + 1 : o + self.width * 3 : 3] = row[1::4]
+            out[o + 2 : o + self.width * 3 : 3] = row[0::4]
+        return bytes(out)
+
+    def save_png(self, path):
+        write_png(path, self.width, self.height, self.rgb())
+
+
+def picture_mismatches(frame, picture, limit=5):
+    """Compares a frame with a picture: a list of (rect, colour) painted in
+    order over a white screen, where colour ANY leaves the pixels open.
+    Pixels within a pixel of any edge are left open, as rounding is free.
+    Returns descriptions of the first mismatching runs."""
+    W, H = frame.width, frame.height
+    layers = [((0, 0, W, H), WHITE)] + list(picture)
+    y_edges = sorted({e for (x, y, w, h), _ in layers for e in (y, y + h)})
+    bad = []
+    for row in range(H):
+        if any(e - 2 < row < e + 1 for e in y_edges):
+            continue
+        active = [(r, c) for r, c in layers if r[1] + 1 <= row <= r[1] + r[3] - 1]
+        xs = sorted({e for (x, y, w, h), _ in active for e in (x, x + w)} | {0, W})
+        for a, b in zip(xs, xs[1:]):
+            lo, hi = max(math.ceil(a + 1), 0), min(math.floor(b - 2) + 1, W)
+            if a == 0:
+                lo = 0
+            if b == W:
+                hi = W
+            if hi <= lo:
+                continue
+            mid = (a + b) / 2
+            colour = WHITE
+            for (x, y, w, h), c in active:
+                if x <= mid <= x + w:
+                    colour = c
+            if colour is not ANY and not frame.run_is(row, lo, hi, colour):
+                got = next(frame.pixel(x, row) for x in range(lo, hi) if frame.pixel(x, row) != colour)
+                bad.append(f"row {row}, x {lo}..{hi - 1}: expected {colour}, found e.g. {got}")
+                if len(bad) >= limit:
+                    return bad
+    return bad
+
+
+class Display:
+    """An Xvfb server of its own on a free display number."""
+
+    def __init__(self, width, height, workdir):
+        self.width, self.height = width, height
+        self.fbdir = tempfile.mkdtemp(prefix="fb-", dir=workdir)
+        self.proc = None
+        self.log = os.path.join(workdir, "xvfb.log")
+        for _ in range(40):
+            number = random.randint(100, 3000)
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            with open(self.log, "w") as log:
+                # Autorepeat off in practice: held keys must give one key-down.
+                self.proc = subprocess.Popen(
+                    ["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24", "-fbdir", self.fbdir,
+                     "-noreset", "-nolisten", "tcp", "-br", "-ardelay", "60000", "-arinterval", "60000"],
+                    stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+            socket = f"/tmp/.X11-unix/X{number}"
+            fb = os.path.join(self.fbdir, "Xvfb_screen0")
+            deadline = time.monotonic() + 20
+            while self.proc.poll() is None and not (os.path.exists(socket) and os.path.exists(fb)):
+                if time.monotonic() > deadline:
+                    break
+                time.sleep(0.01)
+            if self.proc.poll() is None and os.path.exists(socket):
+                self.name = f":{number}"
+                break
+            self.close()  # lost a race for that number, or it hung: try another
+        else:
+            raise Failure(f"could not start Xvfb; its log: {open(self.log).read()}")
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        try:
+            self._map_framebuffer(fb)
+        except BaseException:
+            self.close()
+            raise
+
+    def _map_framebuffer(self, fb):
+        def header():
+            with open(fb, "rb") as f:
+                h = struct.unpack(">25I", f.read(100).ljust(100, b"\0"))
+            return h if h[4:6] == (self.width, self.height) else None
+
+        # Xvfb fills the file's header a moment after creating it.
+        h = wait_until("Xvfb's framebuffer file", header, timeout=20)
+        check(h[11] == 32 and h[7] == 0, f"unexpected framebuffer header {h}")
+        with open(fb, "rb") as f:
+            self.map = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
+        self.stride = h[12]
+        self.offset = h[0] + h[19] * 12
+
+    def frame(self):
+        size = self.stride * self.height
+        return Frame(self.map[self.offset : self.offset + size], self.width, self.height, self.stride)
+
+    def live(self):
+        """The framebuffer itself, read as it changes: cheap for polling."""
+        return Frame(self.map, self.width, self.height, self.stride, self.offset)
+
+    def run(self, *args, timeout=20):
+        return subprocess.run(list(args), env=self.env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=timeout)
+
+    def xdotool(self, *args):
+        r = self.run("xdotool", *[str(a) for a in args])
+        check(r.returncode == 0, f"xdotool {' '.join(map(str, args))} failed: {r.stderr.strip()}")
+        return r.stdout
+
+    def click(self, x, y):
+        self.xdotool("mousemove", int(x), int(y), "mousedown", 1, "mouseup", 1)
+
+    def press(self, *keys):
+        self.xdotool("keydown", "--delay", 0, *keys)
+
+    def release(self, *keys):
+        self.xdotool("keyup", "--delay", 0, *reversed(keys))
+
+    def close(self):
+        if getattr(self, "map", None) is not None:
+            self.map.close()
+            self.map = None
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.proc = None
+
+
+class Game:
+    """The built game, run in a folder holding the data files given."""
+
+    def __init__(self, binary, display, datadir, workdir):
+        self.display = display
+        self.err_path = os.path.join(workdir, "game.stderr")
+        with open(self.err_path, "w") as err:
+            self.proc = subprocess.Popen([binary], cwd=datadir, env=display.env, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=err)
+        self.window = None
+
+    def stderr(self):
+        return open(self.err_path).read()
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the game did not end within {timeout} s")
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def find_window(self):
+        """The game's mapped window, once the same one has stood for a while."""
+        seen = {"id": None, "since": 0}
+
+        def stable():
+            check(self.running(), f"the game ended with status {self.proc.poll()}: {self.stderr()}")
+            r = self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid))
+            ids = r.stdout.split()
+            now = time.monotonic()
+            if len(ids) != 1:
+                seen["id"] = None
+                return None
+            if ids[0] != seen["id"]:
+                seen["id"], seen["since"] = ids[0], now
+            return ids[0] if now - seen["since"] > 0.3 else None
+
+        self.window = wait_until("the game's window", stable, timeout=30, interval=0.05)
+        return self.window
+
+    def stop(self):
+        """Ends the game by SIGTERM, as a desktop would; returns its status."""
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        return self.proc.returncode
+
+
+class Session:
+    """One Xvfb and one game in a private folder; ends both by PID."""
+
+    def __init__(self, binary, assets, width, height, leave_out=(), damage=()):
+        self.workdir = tempfile.mkdtemp(prefix="oxtavel-e2e-")
+        self.datadir = os.path.join(self.workdir, "data")
+        os.mkdir(self.datadir)
+        for name in DATA_FILES:
+            if name in damage:
+                with open(os.path.join(self.datadir, name), "wb") as f:
+                    f.write(b"this is not what the name says\n" * 10)
+            elif name not in leave_out:
+                os.symlink(os.path.join(assets, name), os.path.join(self.datadir, name))
+        self.assets = assets
+        self.binary = binary
+        self.layout = Layout(width, height)
+        self.display = None
+        self.game = None
+        try:
+            self.display = Display(width, height, self.workdir)
+        except BaseException:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+            raise
+
+    def start_game(self):
+        self.game = Game(self.binary, self.display, self.datadir, self.workdir)
+        return self.game
+
+    def close(self):
+        try:
+            if self.game is not None:
+                self.game.stop()
+        finally:
+            if self.display is not None:
+                self.display.close()
+            shutil.rmtree(self.workdir, ignore_errors=True)
