@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+# Usage: python3 tools/make_assets.py   (Debian's python3 with python3-pil)
+# Rewrites the close button and the three menu buttons in assets/.
+"""Draws the four button images that the game reads from its working folder.
+
+The game scales them without smoothing to sizes derived from the display
+(the menu buttons to 9W/32 x H/4, the close button to W/50 square), so every
+stroke here is several pixels wide and edges are anti-aliased by drawing at
+OVERSAMPLE times the size and reducing. The output depends only on this file,
+the font and Pillow; no metadata is written, so a rerun gives the same bytes.
+"""
+
+import os
+
+from PIL import Image, ImageDraw, ImageFont
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = os.path.join(ROOT, "assets")
+FONT = os.path.join(ASSETS, "Oxtavel.Font.otf")
+
+BODY = (32, 32, 32, 255)  # the icon's tile colour
+INK = (255, 255, 255, 255)
+SUBTLE = (200, 200, 200, 255)
+OVERSAMPLE = 4
+
+CLOSE_SIZE = 50
+CLOSE_STROKE = 6.5  # at 38 px this still is about 5 px
+CLOSE_ARM = 10  # half the width of the cross
+
+MENU_SIZE = (400, 200)
+MENU_RADIUS = 36
+LABEL_PX = 76
+SUBTITLE_PX = 32
+LINE_GAP = 26
+# File name, label and subtitle, as the menu shows them from top to bottom.
+MENU_BUTTONS = (
+    ("Play.3_Player.png", "3-Player", "vs two computers"),
+    ("Play.Classic.png", "Classic", "vs computer"),
+    ("Play.Local_PVP.png", "Local PvP", "two players"),
+)
+
+
+def reduce(image, size):
+    # Pillow premultiplies alpha when resizing RGBA, so edges do not darken.
+    return image.resize(size, Image.BOX)
+
+
+def round_line(draw, x0, y0, x1, y1, width):
+    draw.line((x0, y0, x1, y1), fill=INK, width=round(width))
+    r = width / 2
+    for x, y in ((x0, y0), (x1, y1)):
+        draw.ellipse((x - r, y - r, x + r, y + r), fill=INK)
+
+
+def close_button():
+    big = CLOSE_SIZE * OVERSAMPLE
+    image = Image.new("RGBA", (big, big), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.ellipse((0, 0, big - 1, big - 1), fill=BODY)
+    c = big / 2
+    arm = CLOSE_ARM * OVERSAMPLE
+    stroke = CLOSE_STROKE * OVERSAMPLE
+    round_line(draw, c - arm, c - arm, c + arm, c + arm, stroke)
+    round_line(draw, c - arm, c + arm, c + arm, c - arm, stroke)
+    return reduce(image, (CLOSE_SIZE, CLOSE_SIZE))
+
+
+def menu_button(label, subtitle):
+    width, height = (v * OVERSAMPLE for v in MENU_SIZE)
+    image = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle((0, 0, width - 1, height - 1), radius=MENU_RADIUS * OVERSAMPLE, fill=BODY)
+    big = ImageFont.truetype(FONT, LABEL_PX * OVERSAMPLE)
+    small = ImageFont.truetype(FONT, SUBTITLE_PX * OVERSAMPLE)
+    # Lay out on baselines from the capital height, so all three buttons put
+    # their lines at the same heights whatever descenders the words have.
+    cap = -draw.textbbox((0, 0), "H", font=big, anchor="ls")[1]
+    sub_cap = -draw.textbbox((0, 0), "H", font=small, anchor="ls")[1]
+    gap = LINE_GAP * OVERSAMPLE
+    label_base = (height - (cap + gap + sub_cap)) / 2 + cap
+    draw.text((width / 2, label_base), label, font=big, fill=INK, anchor="ms")
+    draw.text((width / 2, label_base + gap + sub_cap), subtitle, font=small, fill=SUBTLE, anchor="ms")
+    return reduce(image, MENU_SIZE)
+
+
+def main():
+    close_button().save(os.path.join(ASSETS, "Close_button.png"), optimize=True)
+    for name, label, subtitle in MENU_BUTTONS:
+        menu_button(label, subtitle).save(os.path.join(ASSETS, name), optimize=True)
+
+
+if __name__ == "__main__":
+    main()
