@@ -52,6 +52,16 @@ def round_line(draw, x0, y0, x1, y1, width):
         draw.ellipse((x - r, y - r, x + r, y + r), fill=INK)
 
 
+def settle_on_white(image):
+    # The game draws the close image over itself on every pass of its loop,
+    # so a partly transparent edge would grow darker pass after pass. The
+    # edge is blended with the white that always lies under the button
+    # instead, and every pixel ends up either opaque or fully transparent.
+    flat = Image.alpha_composite(Image.new("RGBA", image.size, (255, 255, 255, 255)), image)
+    flat.putalpha(image.getchannel("A").point(lambda a: 255 if a > 0 else 0))
+    return flat
+
+
 def close_button():
     big = CLOSE_SIZE * OVERSAMPLE
     image = Image.new("RGBA", (big, big), (0, 0, 0, 0))
@@ -62,7 +72,7 @@ def close_button():
     stroke = CLOSE_STROKE * OVERSAMPLE
     round_line(draw, c - arm, c - arm, c + arm, c + arm, stroke)
     round_line(draw, c - arm, c + arm, c + arm, c - arm, stroke)
-    return reduce(image, (CLOSE_SIZE, CLOSE_SIZE))
+    return settle_on_white(reduce(image, (CLOSE_SIZE, CLOSE_SIZE)))
 
 
 def menu_button(label, subtitle):
