@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/png_check.h"
 
 namespace platform {
 namespace {
@@ -26,6 +27,8 @@ SDL_Rect pixel_rect(const Rect& r) {
 // Decoded afresh on every draw: the file is the image, nothing is cached.
 SurfacePtr load_png(const std::string& name) {
   std::vector<std::uint8_t> bytes = current().read_data_file(name);
+  std::string error;
+  if (!check_png(bytes, error)) current().fail_data_file(name, "not a usable PNG image: " + error);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SurfacePtr image(rw ? IMG_LoadPNG_RW(rw) : nullptr);
   if (rw) SDL_RWclose(rw);
