@@ -5,8 +5,10 @@ namespace {
 
 // Cells of a square board of `side` per row: a 10-pixel border and 10-pixel
 // gaps. Edges are chained sums from the first cell, as the design gives them.
-template <std::size_t N>
-void lay_out_cells(const Rect& square, int side, std::array<Rect, N>& cells) {
+// The side is a compile-time constant so that an optimising build sees the
+// indices stay inside the array.
+template <int side>
+void lay_out_cells(const Rect& square, std::array<Rect, side * side + 1>& cells) {
   const double width = (square.width - 10.0 * (side + 1)) / side;
   const double height = (square.height - 10.0 * (side + 1)) / side;
   for (int n = 1; n <= side * side; ++n) {
@@ -63,9 +65,9 @@ Layout compute_layout(int window_width, int window_height) {
   l.play_local_mode.y = l.play.y + l.play.height + 10;
 
   l.Space_BG_GS1 = board_square(W, H);
-  lay_out_cells(l.Space_BG_GS1, 4, l.Space_GS1);
+  lay_out_cells<4>(l.Space_BG_GS1, l.Space_GS1);
   l.Space_BG = board_square(W, H);
-  lay_out_cells(l.Space_BG, 3, l.Space);
+  lay_out_cells<3>(l.Space_BG, l.Space);
   return l;
 }
 
