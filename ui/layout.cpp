@@ -3,30 +3,21 @@
 namespace ui {
 namespace {
 
-// Cells of a square board of `side` per row: a 10-pixel border and 10-pixel
-// gaps. Edges are chained sums from the first cell, as the design gives them.
-// The side is a compile-time constant so that an optimising build sees the
-// indices stay inside the array.
-template <int side>
+// Cells of a square board of `side` by `side`: a 10-pixel border and 10-pixel
+// gaps. Each column's left edge is chained from the one before it along the
+// first row, each row's top edge likewise down the first column.
+template <std::size_t side>
 void lay_out_cells(const Rect& square, std::array<Rect, side * side + 1>& cells) {
   const double width = (square.width - 10.0 * (side + 1)) / side;
   const double height = (square.height - 10.0 * (side + 1)) / side;
-  for (int n = 1; n <= side * side; ++n) {
-    const int row = (n - 1) / side, column = (n - 1) % side;
-    Rect& cell = cells[static_cast<std::size_t>(n)];
-    cell.width = width;
-    cell.height = height;
-    // A column takes its left edge from its cell in the first row, a row its
-    // top edge from its cell in the first column.
-    if (row == 0)
-      cell.x = column == 0 ? square.x + 10 : cells[static_cast<std::size_t>(n - 1)].x + width + 10;
-    else
-      cell.x = cells[static_cast<std::size_t>(column + 1)].x;
-    if (column == 0)
-      cell.y = row == 0 ? square.y + 10 : cells[static_cast<std::size_t>(n - side)].y + height + 10;
-    else
-      cell.y = cells[static_cast<std::size_t>(n - column)].y;
+  std::array<double, side> left{}, top{};
+  for (std::size_t k = 0; k < side; ++k) {
+    left[k] = k == 0 ? square.x + 10 : left[k - 1] + width + 10;
+    top[k] = k == 0 ? square.y + 10 : top[k - 1] + height + 10;
   }
+  for (std::size_t row = 0; row < side; ++row)
+    for (std::size_t column = 0; column < side; ++column)
+      cells[row * side + column + 1] = {left[column], top[row], width, height};
 }
 
 Rect board_square(double W, double H) {
