@@ -1,0 +1,38 @@
+// The console report, followed by a table of every measured figure beside
+// its floor and the ratio the game aims for. Nothing is asserted: the table
+// only says which ratios were met on this run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Pairing {
+  std::string what;
+  std::string figure;  // benchmark name
+  std::string floor;   // benchmark name
+  enum Kind { time_ratio, memory_difference } kind = time_ratio;
+  double target = 0;  // ratio at most, or MiB at most
+};
+
+class RatioReporter final : public benchmark::ConsoleReporter {
+ public:
+  explicit RatioReporter(std::vector<Pairing> pairings) : pairings_(std::move(pairings)) {}
+  void ReportRuns(const std::vector<Run>& runs) override;
+  void Finalize() override;
+
+ private:
+  struct Figure {
+    double seconds = 0;  // real time per iteration
+    std::map<std::string, double> counters;
+    bool from_median = false;
+  };
+  std::vector<Pairing> pairings_;
+  std::map<std::string, Figure> figures_;
+};
+
+}  // namespace bench
