@@ -123,6 +123,7 @@ platform::Canvas& FakePlatform::canvas() {
 
 void FakePlatform::present() {
   ++presents_;
+  if (on_present) on_present();
   if (!keep_frames_) return;
   log_.push_back("present");
   auto image = std::make_shared<const platform::Image>(canvas().snapshot());

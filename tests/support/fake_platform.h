@@ -53,6 +53,9 @@ class FakePlatform final : public platform::Platform {
   // Called whenever the game stands between two events: as a batch is
   // taken, and as a handler starts reading the pointer or the keys.
   std::function<void()> between_events;
+  // Called on every present, before the frame is kept: every change of the
+  // game state is followed by one before the next change.
+  std::function<void()> on_present;
 
   // What happened.
   std::int64_t now() const { return now_ms_; }
