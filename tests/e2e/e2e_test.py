@@ -10,7 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (ANY, BLACK, CAPTION, DATA_FILES, WHITE, Failure, Session, block_means_of_image,  # noqa: E402
+from harness import (ANY, BLACK, CAPTION, DATA_FILES, WHITE, Failure, Session, image_on_white,  # noqa: E402
                      centre, check, need_tools, picture_mismatches, read_png, visible_centre, wait_until)
 
 MODES = {"3-Player": "1", "Classic": "2", "Local PvP": "3"}
@@ -90,9 +90,11 @@ class Driver:
         image laid over white, block by block."""
         # Blocks big enough to keep clear of rounding at their edges.
         bx, by = max(1, min(16, int(rect[2]) // 8)), max(1, min(8, int(rect[3]) // 8))
-        key = (name, bx, by)
+        # The same blocks of the image as the game must have drawn it.
+        w, h = round(rect[0] + rect[2]) - round(rect[0]), round(rect[1] + rect[3]) - round(rect[1])
+        key = (name, w, h)
         if key not in self.images:
-            self.images[key] = block_means_of_image(self.image(name), bx, by)
+            self.images[key] = image_on_white(self.image(name), w, h).block_means((0, 0, w, h), bx, by)
         want = self.images[key]
         got = frame.block_means(rect, bx, by)
         return sum(abs(a - b) for w, g in zip(want, got) for a, b in zip(w, g)) / (3 * bx * by)
@@ -171,25 +173,30 @@ class Driver:
         return ("white",) if not ink else ("other",)
 
     def timeline(self, mode, until, timeout=20, settle=0.04):
-        """Polls look() and records (time first seen, view) for every view
-        that stays for `settle` seconds, until until(view) holds. Shorter
-        views are the steps of one redraw (the board is presented once before
-        its marks). Keeps a whole frame of each settled view."""
+        """Polls look() and records [first seen, view, first seen changed]
+        for every view that stays for `settle` seconds, until until(view)
+        holds. Shorter views are steps of one redraw (the board is presented
+        once before its marks), so how long a view stood is taken up to the
+        first change away from it. Keeps a whole frame of each view."""
         events, copies = [], {}
         candidate, since = None, 0.0
         deadline = time.monotonic() + timeout
         while True:
             t = time.monotonic()
             view = self.look(mode)
+            if events and events[-1][2] is None and view != events[-1][1]:
+                events[-1][2] = t
             if view != candidate:
                 candidate, since = view, t
             elif t - since >= settle and (not events or events[-1][1] != view):
-                events.append((since, view))
+                if events and events[-1][2] is None:
+                    events[-1][2] = since
+                events.append([since, view, None])
                 copies.setdefault(view, self.d.frame())
                 if until(view):
                     return events, copies
             if t > deadline:
-                raise Failure(f"timed out; the screen went through {[v for _, v in events]}")
+                raise Failure(f"timed out; the screen went through {[e[1] for e in events]}")
             time.sleep(0.003)
 
     def mark_signature(self, mode, n):
@@ -280,10 +287,10 @@ def case_classic(drv):
         seen = drv.place(mode, n, by_key, marks)
         events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == len(marks) + 2)
         check(events[0][1][1] == marks | {n}, f"the first change was {events[0][1]}, not an x in cell {n}")
-        reply_at, view = events[-1]
+        view = events[-1][1]
         reply = set(view[1]) - marks - {n}
         check(len(reply) == 1, f"the computer's reply changed cells {reply}")
-        check_interval("the computer's reply", seen, reply_at, 0.5)
+        check_interval("the computer's reply", seen, events[0][2], 0.5)
         frame = drv.wait_board(mode, view[1])
         x = frame.ink_signature(drv.l.board(mode)[n - 1])
         o = frame.ink_signature(drv.l.board(mode)[min(reply) - 1])
@@ -314,11 +321,11 @@ def case_three_player(drv):
         n = first or min(set(range(1, 17)) - before)
         seen = drv.place(mode, n, False, before)
         events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == len(before) + 3)
-        views = [v for _, v in events]
+        views = [e[1] for e in events]
         check([len(v[1]) for v in views] == [len(before) + 1, len(before) + 2, len(before) + 3],
               f"the board went through {views}")
-        check_interval("the move of 'o'", seen, events[1][0], 0.5)
-        check_interval("the move of 'a'", events[1][0], events[2][0], 0.5)
+        check_interval("the move of 'o'", seen, events[0][2], 0.5)
+        check_interval("the move of 'a'", events[1][0], events[1][2], 0.5)
         frame = drv.wait_board(mode, views[-1][1])
         cells = drv.l.board(mode)
         x = frame.ink_signature(cells[n - 1])
@@ -359,13 +366,12 @@ def case_local_pvp(drv):
                       f"not the {signature[player]} of that player's first mark")
         check(signature[1] != signature[2], "both players' marks look the same")
         events, copies = drv.timeline(mode, lambda v: v == ("board", frozenset()))
-        views = [v for _, v in events]
-        times = [t for t, _ in events]
+        views = [e[1] for e in events]
         if outcome == "player 2 wins":
             want = [("board", marks), ("close only",), ("message",), ("board", frozenset())]
             check(views == want, f"{outcome}: the screen went through {views}")
-            check_interval(f"{outcome}: the finished board", seen, times[1], 1.0)
-            check_interval(f"{outcome}: the white screen", times[1], times[2], 1.0)
+            check_interval(f"{outcome}: the finished board", seen, events[0][2], 1.0)
+            check_interval(f"{outcome}: the white screen", events[1][0], events[1][2], 1.0)
             close_only = copies.get(("close only",))
             check(close_only is not None, "the white screen with the close button was never seen settled")
             check(not picture_mismatches(close_only, [(drv.close_drawn(), ANY)]),
@@ -373,8 +379,8 @@ def case_local_pvp(drv):
         else:
             want = [("board", marks), ("message",), ("board", frozenset())]
             check(views == want, f"{outcome}: the screen went through {views}")
-            check_interval(f"{outcome}: the finished board", seen, times[1], 1.0)
-        check_interval(f"{outcome}: the message", times[-2], times[-1], 1.5)
+            check_interval(f"{outcome}: the finished board", seen, events[0][2], 1.0)
+        check_interval(f"{outcome}: the message", events[-2][0], events[-2][2], 1.5)
         message = copies.get(("message",))
         check(message is not None, f"{outcome}: the message was never seen settled")
         box = message.ink_box()
@@ -458,7 +464,13 @@ def main(argv):
         s.close()
 
 
+def _ended_from_outside(signum, _frame):
+    raise SystemExit(f"ended by signal {signum}")  # so that the finally blocks end Xvfb and the game
+
+
 if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, _ended_from_outside)
+    signal.signal(signal.SIGINT, _ended_from_outside)
     try:
         main(sys.argv)
     except Failure as e:

@@ -181,21 +181,20 @@ def read_png(path):
     return width, height, rows
 
 
-def block_means_of_image(png, blocks_x, blocks_y):
-    """Mean colour of each block of the image laid over white."""
-    width, height, rows = png
-    out = []
-    for by in range(blocks_y):
-        for bx in range(blocks_x):
-            sums, n = [0, 0, 0], 0
-            for y in range(by * height // blocks_y, (by + 1) * height // blocks_y):
-                for x in range(bx * width // blocks_x, (bx + 1) * width // blocks_x):
-                    r, g, b, a = rows[y][x]
-                    for k, v in enumerate((r, g, b)):
-                        sums[k] += (v * a + 255 * (255 - a)) / 255
-                    n += 1
-            out.append(tuple(s / max(n, 1) for s in sums))
-    return out
+def image_on_white(png, width, height):
+    """The image resized to width x height without smoothing (each pixel
+    takes the nearest source pixel) and laid over white, as a Frame."""
+    src_w, src_h, rows = png
+
+    def over_white(r, g, b, a):
+        return bytes(round((v * a + 255 * (255 - a)) / 255) for v in (b, g, r)) + b"\0"
+
+    cols = [min(int((x + 0.5) * src_w / width), src_w - 1) for x in range(width)]
+    lines = []
+    for y in range(height):
+        src = [over_white(*p) for p in rows[min(int((y + 0.5) * src_h / height), src_h - 1)]]
+        lines.append(b"".join(src[c] for c in cols))
+    return Frame(b"".join(lines), width, height, width * 4)
 
 
 # --- Screens ------------------------------------------------------------------
