@@ -14,8 +14,7 @@ using fake::Session;
 
 TEST(Placing, TakesTheCellOffItsListAndKeepsTheRestInOrder) {
   Session session;
-  session.start_up();
-  session.s().game_state = classic_state;
+  session.start_in(classic_state);
   EXPECT_TRUE(place_mark(Board::classic, 5, x_mark, TurnUpdate::none));
   EXPECT_TRUE(place_mark(Board::classic, 2, o_mark, TurnUpdate::none));
   EXPECT_EQ(session.s().Available_list, (std::vector<int>{1, 3, 4, 6, 7, 8, 9}));
@@ -25,8 +24,7 @@ TEST(Placing, TakesTheCellOffItsListAndKeepsTheRestInOrder) {
 
 TEST(Placing, ACellNoLongerFreeIsLeftAloneAndNothingIsRedrawn) {
   Session session;
-  session.start_up();
-  session.s().game_state = classic_state;
+  session.start_in(classic_state);
   place_mark(Board::classic, 4, x_mark, TurnUpdate::set_opponent_turn);
   session.s().opponent_turn = false;
   const auto presents = session.fake.presents();
@@ -38,8 +36,7 @@ TEST(Placing, ACellNoLongerFreeIsLeftAloneAndNothingIsRedrawn) {
 
 TEST(Placing, TheSameNumberOnTheTwoBoardsIsTwoCells) {
   Session session;
-  session.start_up();
-  session.s().game_state = three_player_state;
+  session.start_in(three_player_state);
   place_mark(Board::three_player, 3, a_mark, TurnUpdate::none);
   EXPECT_EQ(session.s().space_GS1[3], a_mark);
   EXPECT_EQ(session.s().space[3], empty_cell);
@@ -50,9 +47,7 @@ TEST(Placing, TheSameNumberOnTheTwoBoardsIsTwoCells) {
 
 TEST(Placing, UpdatesTheTurnsBeforeTheRedraw) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = local_pvp_state;
+  State& s = session.start_in(local_pvp_state);
   place_mark(Board::classic, 1, x_mark, TurnUpdate::hand_over_player_turn);
   EXPECT_EQ(s.player_turn, 2);
   place_mark(Board::classic, 2, o_mark, TurnUpdate::hand_over_player_turn);
@@ -67,9 +62,7 @@ TEST(Placing, UpdatesTheTurnsBeforeTheRedraw) {
 TEST(Restart, EmptiesBothBoardsAndResetsTheTurnsInEveryMode) {
   for (int mode : {three_player_state, classic_state, local_pvp_state}) {
     Session session;
-    session.start_up();
-    State& s = session.s();
-    s.game_state = mode;
+    State& s = session.start_in(mode);
     s.space[1] = x_mark;
     s.Available_list.erase(s.Available_list.begin());
     s.space_GS1[16] = a_mark;
@@ -181,9 +174,7 @@ INSTANTIATE_TEST_SUITE_P(At1920x1080, MarkPosition,
 // then with every mark; the end-of-game check presents once more.
 TEST(Redraw, PresentsTheBareBoardThenTheMarks) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = classic_state;
+  State& s = session.start_in(classic_state);
   s.space[1] = x_mark;
   s.space[5] = o_mark;
   const std::size_t before = session.fake.frames().size();

@@ -176,9 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 // button, the message, the new board, and the new board once more.
 TEST(EndScreen, APlayer2WinInLocalPvpTakesFiveSecondsAndTwoRestarts) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = local_pvp_state;
+  State& s = session.start_in(local_pvp_state);
   for (Mark m : {Mark{1, 1}, Mark{2, 1}, Mark{9, 1}, Mark{4, 2}, Mark{5, 2}})
     place_mark(Board::classic, m.cell, m.code, TurnUpdate::none);
   s.player_turn = 2;
@@ -204,8 +202,7 @@ TEST(EndScreen, APlayer2WinInLocalPvpTakesFiveSecondsAndTwoRestarts) {
 TEST(CheckGameEnd, OnEmptyBoardsOnlyDrawsTheCloseButton) {
   for (int mode : {menu_state, three_player_state, classic_state, local_pvp_state}) {
     Session session;
-    session.start_up();
-    session.s().game_state = mode;
+    session.start_in(mode);
     const auto log_size = session.fake.log().size();
     Check_Game_End();
     const std::vector<std::string> tail(session.fake.log().begin() + static_cast<long>(log_size),

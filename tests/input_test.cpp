@@ -81,8 +81,7 @@ TEST(LeavingAGame, EscapeOrTheCloseButtonLeadBackToTheMenuNeverOut) {
   for (int mode : {three_player_state, classic_state, local_pvp_state}) {
     for (bool by_escape : {true, false}) {
       Session session;
-      session.start_up();
-      session.s().game_state = mode;
+      session.start_in(mode);
       if (by_escape)
         session.fake.press(0, {Key::Escape});
       else
@@ -139,9 +138,7 @@ TEST(ClassicClick, AlwaysPausesButRepliesOnlyToAMark) {
        {Case{"free cell", layout.Space[5], false, 1}, Case{"taken cell", layout.Space[5], true, 0},
         Case{"gap", gap, false, 0}, Case{"outside", {5, 470, 0, 0}, false, 0}, Case{"close", layout.close, false, 0}}) {
     Session session;
-    session.start_up();
-    State& s = session.s();
-    s.game_state = classic_state;
+    State& s = session.start_in(classic_state);
     if (c.occupied) {
       s.space[5] = x_mark;
       s.Available_list = {1, 2, 3, 4, 6, 7, 8, 9};
@@ -152,8 +149,7 @@ TEST(ClassicClick, AlwaysPausesButRepliesOnlyToAMark) {
     EXPECT_EQ(marks_on(s, o_mark), c.o_marks) << c.name;
   }
   Session session;
-  session.start_up();
-  session.s().game_state = classic_state;
+  session.start_in(classic_state);
   session.fake.click(0, layout.close);
   session.run();
   const auto& log = session.fake.log();
@@ -163,9 +159,7 @@ TEST(ClassicClick, AlwaysPausesButRepliesOnlyToAMark) {
 
 TEST(ClassicKeys, EachHeldDigitIsAFullTurn) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = classic_state;
+  State& s = session.start_in(classic_state);
   session.fake.press(0, {Key::Digit7});  // no Shift: nothing, and no pause
   session.fake.choose_next({9, 8});
   session.fake.press(100, {Key::LeftShift, Key::Digit1, Key::Digit5});
@@ -180,9 +174,7 @@ TEST(ClassicKeys, EachHeldDigitIsAFullTurn) {
 // The first held digit ends the game; the next is placed on the new board.
 TEST(ClassicKeys, ADigitAfterAWinGoesOnTheNewBoard) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = classic_state;
+  State& s = session.start_in(classic_state);
   s.space = {0, 0, x_mark, x_mark, o_mark, 0, 0, o_mark, 0, 0};
   s.Available_list = {1, 5, 6, 8, 9};
   session.fake.choose_next({9});
@@ -197,9 +189,7 @@ TEST(ClassicKeys, ADigitAfterAWinGoesOnTheNewBoard) {
 // Keys count as they are when the event is handled, not when it was made.
 TEST(Keys, AreReadWhenTheEventIsHandled) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = classic_state;
+  State& s = session.start_in(classic_state);
   session.fake.press(0, {Key::Digit4});
   session.fake.press(10, {Key::RightShift});  // Shift after the digit
   session.fake.click(20000, {5, 470, 0, 0});  // a pause from 20000 to 20500
@@ -214,9 +204,7 @@ TEST(Keys, AreReadWhenTheEventIsHandled) {
 // A click made during a pause acts where the pointer is once it is handled.
 TEST(Clicks, AreHandledAfterAPauseAtThePointersNewPlace) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = classic_state;
+  State& s = session.start_in(classic_state);
   session.fake.choose_next({9, 8});
   session.fake.click(0, layout.Space[1]);    // pauses until 500
   session.fake.click(100, layout.Space[2]);  // made in the pause...
@@ -229,9 +217,7 @@ TEST(Clicks, AreHandledAfterAPauseAtThePointersNewPlace) {
 
 TEST(Clicks, TheRightAndBottomEdgesOfACellHitIt) {
   Session session({1920, 1080});
-  session.start_up();
-  State& s = session.s();
-  s.game_state = local_pvp_state;
+  State& s = session.start_in(local_pvp_state);
   session.fake.click(0, 810, 390);    // cell 1 spans 530..810 and 110..390
   session.fake.click(10, 815, 200);   // the gap to cell 2
   session.fake.click(20, 1110, 690);  // cell 9's top-left corner
@@ -243,9 +229,7 @@ TEST(Clicks, TheRightAndBottomEdgesOfACellHitIt) {
 
 TEST(ThreePlayer, OnlyClicksPlaceAndBothOpponentsReply) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = three_player_state;
+  State& s = session.start_in(three_player_state);
   session.fake.press(0, {Key::LeftShift, Key::Digit1});
   session.fake.choose_next({6, 7});
   session.fake.click(100, layout.Space_GS1[16]);
@@ -262,9 +246,7 @@ TEST(ThreePlayer, OnlyClicksPlaceAndBothOpponentsReply) {
 // nobody moves on the new board.
 TEST(ThreePlayer, NoOpponentMovesAfterTheHumansWin) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = three_player_state;
+  State& s = session.start_in(three_player_state);
   s.space_GS1[1] = s.space_GS1[2] = x_mark;
   s.Available_list_GS1 = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   session.fake.click(0, layout.Space_GS1[3]);
@@ -290,9 +272,7 @@ TEST(LocalPvp, PlayersTakeTurnsAndATakenCellKeepsTheTurn) {
 
 TEST(LocalPvp, SeveralDigitsPlaceTheLowestFreeOne) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = local_pvp_state;
+  State& s = session.start_in(local_pvp_state);
   s.space[1] = o_mark;
   s.Available_list = {2, 3, 4, 5, 6, 7, 8, 9};
   session.fake.press(0, {Key::LeftShift, Key::Digit1, Key::Digit3, Key::Digit9});
@@ -305,8 +285,7 @@ TEST(LocalPvp, SeveralDigitsPlaceTheLowestFreeOne) {
 TEST(EscapeWithMarksHeld, LeavesWithoutPlacing) {
   for (int mode : {classic_state, local_pvp_state}) {
     Session session;
-    session.start_up();
-    session.s().game_state = mode;
+    session.start_in(mode);
     session.fake.press(0, {Key::LeftShift, Key::Digit5, Key::Escape});
     session.run();
     EXPECT_EQ(session.s().game_state, menu_state);
@@ -317,8 +296,7 @@ TEST(EscapeWithMarksHeld, LeavesWithoutPlacing) {
 
 TEST(Quit, QueuedBehindAClickWaitsForItsWholeHandling) {
   Session session;
-  session.start_up();
-  session.s().game_state = classic_state;
+  session.start_in(classic_state);
   session.fake.click(0, layout.Space[5]);
   session.fake.quit(10);
   session.fake.choose_next({1});

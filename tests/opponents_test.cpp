@@ -15,9 +15,7 @@ using fake::Session;
 
 TEST(ClassicOpponent, RepliesHalfASecondLaterInTheChosenCell) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = classic_state;
+  State& s = session.start_in(classic_state);
   place_mark(Board::classic, 5, x_mark, TurnUpdate::set_opponent_turn);
   session.fake.choose_next({7});
   const auto presents = session.fake.presents();
@@ -32,8 +30,7 @@ TEST(ClassicOpponent, RepliesHalfASecondLaterInTheChosenCell) {
 // The choice is made even when no reply is due; nothing is placed or drawn.
 TEST(ClassicOpponent, StaysStillWhenNoReplyIsDue) {
   Session session;
-  session.start_up();
-  session.s().game_state = classic_state;
+  session.start_in(classic_state);
   const auto presents = session.fake.presents();
   Opponent_move();
   EXPECT_EQ(session.fake.now(), 500);
@@ -44,9 +41,7 @@ TEST(ClassicOpponent, StaysStillWhenNoReplyIsDue) {
 
 TEST(ThreePlayerOpponents, OThenAHalfASecondApart) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = three_player_state;
+  State& s = session.start_in(three_player_state);
   place_mark(Board::three_player, 1, x_mark, TurnUpdate::set_opponent_turn);
   session.fake.choose_next({11, 16});
   opponent_O_moves();
@@ -61,9 +56,7 @@ TEST(ThreePlayerOpponents, OThenAHalfASecondApart) {
 // then the second pause, and "a" does not move on the new board.
 TEST(ThreePlayerOpponents, ANeverMovesAfterOEndedTheGame) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = three_player_state;
+  State& s = session.start_in(three_player_state);
   place_mark(Board::three_player, 5, o_mark, TurnUpdate::none);
   place_mark(Board::three_player, 6, o_mark, TurnUpdate::none);
   place_mark(Board::three_player, 1, x_mark, TurnUpdate::set_opponent_turn);
@@ -77,9 +70,7 @@ TEST(ThreePlayerOpponents, ANeverMovesAfterOEndedTheGame) {
 
 TEST(ThreePlayerOpponents, AEndsTheGameInsideItsOwnMove) {
   Session session;
-  session.start_up();
-  State& s = session.s();
-  s.game_state = three_player_state;
+  State& s = session.start_in(three_player_state);
   place_mark(Board::three_player, 7, a_mark, TurnUpdate::none);
   place_mark(Board::three_player, 10, a_mark, TurnUpdate::none);
   place_mark(Board::three_player, 1, x_mark, TurnUpdate::set_opponent_turn);

@@ -121,8 +121,7 @@ TEST(MainLoop, EachPassDrawsTheCloseButtonAndPresents) {
 TEST(MainLoop, AQuitRequestEndsTheProgramWithStatusZeroInAnyState) {
   for (int mode : {menu_state, three_player_state, classic_state, local_pvp_state}) {
     Session session;
-    session.start_up();
-    session.s().game_state = mode;
+    session.start_in(mode);
     session.fake.quit(10);
     session.fake.click(20, 0, 0);
     try {

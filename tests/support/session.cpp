@@ -32,4 +32,10 @@ std::optional<int> Session::start_up() {
   return std::nullopt;
 }
 
+State& Session::start_in(int mode) {
+  start_up();
+  state().game_state = mode;
+  return state();
+}
+
 }  // namespace fake

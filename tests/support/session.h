@@ -22,6 +22,8 @@ class Session {
   std::optional<int> run();
   // Start-up alone, for tests that then call routines directly.
   std::optional<int> start_up();
+  // Start-up, then straight into a mode with its board as it is.
+  State& start_in(int mode);
 
   FakePlatform fake;
   State& s() { return state(); }
