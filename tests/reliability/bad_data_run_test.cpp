@@ -1,0 +1,146 @@
+// Broken data files given to the real program, with SDL's dummy video
+// driver: a non-zero status and one line on stderr naming the file; never
+// a signal, never a hang.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "tests/reliability/data_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using reliability::BadFile;
+using reliability::Damage;
+using reliability::DataDir;
+
+struct Outcome {
+  bool timed_out = false;
+  bool exited = false;
+  int status = -1;
+  int signal = 0;
+  std::string err;
+  std::vector<std::string> err_lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+const char* const setpriv = "/usr/bin/setpriv";
+
+// Runs the program in `dir`; `meanwhile` runs once it has started and may
+// end the wait early by returning false.
+Outcome run_game(const std::string& dir, bool as_nobody, const std::function<bool(pid_t)>& meanwhile = {},
+                 std::chrono::milliseconds limit = 20s) {
+  const std::string err_path = dir + ".stderr";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (err < 0 || null < 0 || ::chdir(dir.c_str()) != 0) ::_exit(125);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(err, 2);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (as_nobody)
+      ::execl(setpriv, setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", OXTAVEL_BINARY,
+              static_cast<char*>(nullptr));
+    else
+      ::execl(OXTAVEL_BINARY, OXTAVEL_BINARY, static_cast<char*>(nullptr));
+    ::_exit(126);
+  }
+  Outcome out;
+  if (pid < 0) return out;
+  int status = 0;
+  bool done = false;
+  if (meanwhile && !meanwhile(pid)) done = ::waitpid(pid, &status, WNOHANG) == pid;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      out.timed_out = true;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  out.exited = WIFEXITED(status);
+  out.status = out.exited ? WEXITSTATUS(status) : -1;
+  out.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  std::ifstream in(err_path);
+  out.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::remove(err_path.c_str());
+  return out;
+}
+
+void expect_one_line_failure(const Outcome& o, const std::string& file) {
+  EXPECT_FALSE(o.timed_out) << "the program hung";
+  ASSERT_TRUE(o.exited) << "ended by signal " << o.signal << "; stderr: " << o.err;
+  EXPECT_NE(o.status, 0);
+  const auto lines = o.err_lines();
+  ASSERT_EQ(lines.size(), 1u) << "stderr: " << o.err;
+  EXPECT_NE(lines[0].find('"' + file + '"'), std::string::npos) << lines[0];
+}
+
+TEST(BadDataFileRun, TheGoodFilesKeepTheProgramRunningUntilSigterm) {
+  DataDir dir;
+  const Outcome o = run_game(dir.path(), false, [](pid_t pid) {
+    std::this_thread::sleep_for(500ms);
+    ::kill(pid, SIGTERM);  // SDL turns it into the quit event
+    return true;
+  });
+  ASSERT_TRUE(o.exited) << "signal " << o.signal;
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+}
+
+class BadDataFileRun : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadDataFileRun, EndsWithANonZeroStatusAndOneLineNamingTheFile) {
+  const BadFile& bad = GetParam();
+  bool as_nobody = false;
+  if (bad.damage == Damage::unreadable && ::geteuid() == 0) {
+    if (::access(setpriv, X_OK) != 0) GTEST_SKIP() << "running as root without setpriv: cannot make a file unreadable";
+    as_nobody = true;  // root reads anything; nobody cannot
+  }
+  DataDir dir;
+  dir.damage(bad.file, bad.damage);
+  expect_one_line_failure(run_game(dir.path(), as_nobody), bad.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, BadDataFileRun, testing::ValuesIn(reliability::every_bad_file()),
+                         [](const auto& info) { return reliability::case_name(info.param); });
+
+class CloseImageBrokenWhileRunning : public testing::TestWithParam<Damage> {};
+
+TEST_P(CloseImageBrokenWhileRunning, EndsTheProgramWithANonZeroStatus) {
+  DataDir dir;
+  bool was_running = false;
+  const Outcome o = run_game(dir.path(), false, [&](pid_t pid) {
+    std::this_thread::sleep_for(500ms);
+    was_running = ::waitpid(pid, nullptr, WNOHANG) == 0;
+    dir.damage("Close_button.png", GetParam());
+    return true;
+  });
+  ASSERT_TRUE(was_running) << "the program ended before the file was broken: " << o.err;
+  expect_one_line_failure(o, "Close_button.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, CloseImageBrokenWhileRunning,
+                         testing::Values(Damage::missing, Damage::random_bytes, Damage::truncated),
+                         [](const auto& info) { return std::string(reliability::name_of(info.param)); });
+
+}  // namespace

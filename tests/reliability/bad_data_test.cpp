@@ -1,0 +1,95 @@
+// Broken data files on the fake platform: which read fails, and that
+// nothing runs after it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "tests/reliability/data_dir.h"
+#include "tests/support/session.h"
+
+namespace {
+
+using reliability::BadFile;
+using reliability::Damage;
+using reliability::DataDir;
+
+class BadDataFile : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadDataFile, EndsTheProgramAtItsFirstUseWithOneLineNamingIt) {
+  const BadFile& bad = GetParam();
+  if (bad.damage == Damage::unreadable && ::geteuid() == 0)
+    GTEST_SKIP() << "root reads a file without read permission; BadDataFileRun runs the program as nobody for this";
+  DataDir dir;
+  dir.damage(bad.file, bad.damage);
+  fake::Session session({320, 240}, dir.path());
+  EXPECT_EQ(session.run(), 1);
+  ASSERT_EQ(session.fake.errors().size(), 1u);
+  EXPECT_NE(session.fake.errors()[0].find('"' + bad.file + '"'), std::string::npos) << session.fake.errors()[0];
+  // Its first read is its only one, and the very next thing is the exit.
+  const auto& log = session.fake.log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "read " + bad.file);
+  EXPECT_EQ(log.back(), "exit 1");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "read " + bad.file), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFile, BadDataFile, testing::ValuesIn(reliability::every_bad_file()),
+                         [](const auto& info) { return reliability::case_name(info.param); });
+
+struct LaterBreak {
+  const char* name;
+  std::string file;
+  Damage damage;
+};
+
+class DataFileBrokenWhileRunning : public testing::TestWithParam<LaterBreak> {};
+
+// The close image is read on every pass, so the very next pass ends the
+// program; a menu image only when the menu is drawn again.
+TEST_P(DataFileBrokenWhileRunning, EndsTheProgramAtItsNextRead) {
+  const LaterBreak& bad = GetParam();
+  DataDir dir;
+  fake::Session session({320, 240}, dir.path());
+  const bool close_image = bad.file == "Close_button.png";
+  if (close_image) {
+    for (int t = 10; t <= 100; t += 10) session.fake.other_event(t);
+  } else {
+    session.fake.press(10, {platform::Key::Digit2});  // into Classic
+    session.fake.release_all(20);
+    session.fake.press(40, {platform::Key::Escape});  // and back to the menu
+  }
+  std::size_t broken_at = 0;
+  session.fake.between_events = [&] {
+    if (broken_at == 0 && session.fake.now() >= 30) {
+      dir.damage(bad.file, bad.damage);
+      broken_at = session.fake.log().size();
+    }
+  };
+  EXPECT_EQ(session.run(), 1);
+  ASSERT_NE(broken_at, 0u) << "the program ended before the file was broken";
+  ASSERT_EQ(session.fake.errors().size(), 1u);
+  EXPECT_NE(session.fake.errors()[0].find('"' + bad.file + '"'), std::string::npos) << session.fake.errors()[0];
+  const auto& log = session.fake.log();
+  const std::vector<std::string> after(log.begin() + static_cast<std::ptrdiff_t>(broken_at), log.end());
+  if (close_image) {
+    // The rest of this pass presents; the next one starts with the image.
+    EXPECT_EQ(after, (std::vector<std::string>{"present", "read Close_button.png", "exit 1"}));
+  } else {
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[after.size() - 2], "read " + bad.file);
+    EXPECT_EQ(after.back(), "exit 1");
+    EXPECT_EQ(session.s().game_state, menu_state);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataFileBrokenWhileRunning,
+                         testing::Values(LaterBreak{"CloseImageRemoved", "Close_button.png", Damage::missing},
+                                         LaterBreak{"CloseImageOverwritten", "Close_button.png", Damage::random_bytes},
+                                         LaterBreak{"CloseImageTruncated", "Close_button.png", Damage::truncated},
+                                         LaterBreak{"MenuImageRemovedDuringAGame", "Play.Classic.png",
+                                                    Damage::missing}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "tests/reliability/data_dir.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace reliability {
+namespace fs = std::filesystem;
+namespace {
+
+std::vector<char> read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_all(const fs::path& path, const std::vector<char>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::uint32_t crc32(const char* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= static_cast<std::uint8_t>(data[i]);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void put_be32(char* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+// Big enough that decoding it would take gigabytes, small enough that the
+// machine would give them. The header chunk follows the 8-byte signature: length, "IHDR", width,
+// height, five bytes, then its CRC over type and data.
+std::vector<char> declare_huge(std::vector<char> png) {
+  if (png.size() < 33 || std::string(png.data() + 12, 4) != "IHDR") throw std::runtime_error("not a PNG");
+  put_be32(png.data() + 16, 30000);
+  put_be32(png.data() + 20, 30000);
+  put_be32(png.data() + 29, crc32(png.data() + 12, 17));
+  return png;
+}
+
+}  // namespace
+
+const char* name_of(Damage damage) {
+  switch (damage) {
+    case Damage::missing: return "missing";
+    case Damage::empty: return "empty";
+    case Damage::truncated: return "truncated";
+    case Damage::random_bytes: return "random_bytes";
+    case Damage::directory: return "directory";
+    case Damage::unreadable: return "unreadable";
+    case Damage::huge_png: return "huge_png";
+    case Damage::png_as_font: return "png_as_font";
+  }
+  return "?";
+}
+
+std::vector<BadFile> every_bad_file() {
+  std::vector<BadFile> out;
+  for (const std::string& file : data_files) {
+    for (Damage d : {Damage::missing, Damage::empty, Damage::truncated, Damage::random_bytes, Damage::directory,
+                     Damage::unreadable})
+      out.push_back({file, d});
+    out.push_back({file, file.ends_with(".png") ? Damage::huge_png : Damage::png_as_font});
+  }
+  return out;
+}
+
+std::string case_name(const BadFile& bad) {
+  std::string name = bad.file + "_" + name_of(bad.damage);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+DataDir::DataDir() {
+  std::string pattern = (fs::temp_directory_path() / "oxtavel-data-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
+  for (const std::string& file : data_files) fs::copy_file(fs::path(OXTAVEL_ASSETS) / file, fs::path(path_) / file);
+}
+
+DataDir::~DataDir() {
+  std::error_code ignored;
+  for (const std::string& file : data_files) fs::permissions(fs::path(path_) / file, fs::perms::owner_all, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+void DataDir::damage(const std::string& file, Damage how) {
+  const fs::path target = fs::path(path_) / file;
+  const std::vector<char> good = read_all(fs::path(OXTAVEL_ASSETS) / file);
+  switch (how) {
+    case Damage::missing: fs::remove(target); break;
+    case Damage::empty: write_all(target, {}); break;
+    case Damage::truncated: write_all(target, std::vector<char>(good.begin(), good.begin() + good.size() / 2)); break;
+    case Damage::random_bytes: {
+      std::mt19937 noise(20240611);
+      std::vector<char> bytes(4096);
+      for (char& b : bytes) b = static_cast<char>(noise());
+      write_all(target, bytes);
+      break;
+    }
+    case Damage::directory:
+      fs::remove(target);
+      fs::create_directory(target);
+      break;
+    case Damage::unreadable: fs::permissions(target, fs::perms::none); break;
+    case Damage::huge_png: write_all(target, declare_huge(good)); break;
+    case Damage::png_as_font: write_all(target, read_all(fs::path(OXTAVEL_ASSETS) / "Close_button.png")); break;
+  }
+}
+
+}  // namespace reliability

@@ -1,0 +1,49 @@
+// A working directory of its own holding the five data files, any of which
+// can be broken in the ways a file on a real disk gets broken.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace reliability {
+
+inline const std::vector<std::string> data_files = {"Oxtavel.Font.otf", "Close_button.png", "Play.Classic.png",
+                                                    "Play.3_Player.png", "Play.Local_PVP.png"};
+
+enum class Damage {
+  missing,
+  empty,
+  truncated,     // the first half of the good file
+  random_bytes,  // 4 KiB of noise
+  directory,     // a directory of that name
+  unreadable,    // no read permission (root reads anyway)
+  huge_png,      // the good PNG, but its header declares 30000 x 30000 pixels
+  png_as_font,   // the close button's PNG under the font's name
+};
+const char* name_of(Damage damage);
+
+struct BadFile {
+  std::string file;
+  Damage damage;
+};
+// Every damage that applies to each of the five files.
+std::vector<BadFile> every_bad_file();
+std::string case_name(const BadFile& bad);
+inline void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.file << " " << name_of(bad.damage); }
+
+class DataDir {
+ public:
+  DataDir();  // a fresh copy of the good files, readable by anybody
+  ~DataDir();
+  DataDir(const DataDir&) = delete;
+  DataDir& operator=(const DataDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  void damage(const std::string& file, Damage how);
+
+ private:
+  std::string path_;
+};
+
+}  // namespace reliability
