@@ -99,6 +99,35 @@ void Canvas::draw_text(const TextImage& text, double x, double y) {
   if (x0 >= x1 || y0 >= y1) return;
   SDL_LockSurface(surface_);
   const SDL_PixelFormat* f = surface_->format;
+  auto mix = [](unsigned a, unsigned under, unsigned over) { return (over * a + under * (255 - a) + 127) / 255; };
+  if (f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) {
+    // Whole bytes per channel (the window's surface and the tests' alike):
+    // the same blend as below, without two calls into SDL per pixel. As
+    // SDL_MapRGB does, any alpha channel is left opaque.
+    const Uint32 solid = (Uint32{text.colour.r} << f->Rshift) | (Uint32{text.colour.g} << f->Gshift) |
+                         (Uint32{text.colour.b} << f->Bshift) | f->Amask;
+    for (int ty = y0; ty < y1; ++ty) {
+      auto* row = reinterpret_cast<Uint32*>(reinterpret_cast<std::uint8_t*>(surface_->pixels) +
+                                            static_cast<std::ptrdiff_t>(top + ty) * surface_->pitch) +
+                  left;
+      const std::uint8_t* cov = text.coverage.data() + static_cast<std::ptrdiff_t>(ty) * text.width;
+      for (int tx = x0; tx < x1; ++tx) {
+        const unsigned a = cov[tx];
+        if (a == 0) continue;
+        if (a == 255) {
+          row[tx] = solid;
+          continue;
+        }
+        const Uint32 p = row[tx];
+        const unsigned r = mix(a, (p & f->Rmask) >> f->Rshift, text.colour.r);
+        const unsigned g = mix(a, (p & f->Gmask) >> f->Gshift, text.colour.g);
+        const unsigned b = mix(a, (p & f->Bmask) >> f->Bshift, text.colour.b);
+        row[tx] = (r << f->Rshift) | (g << f->Gshift) | (b << f->Bshift) | f->Amask;
+      }
+    }
+    SDL_UnlockSurface(surface_);
+    return;
+  }
   for (int ty = y0; ty < y1; ++ty) {
     auto* row =
         reinterpret_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(top + ty) * surface_->pitch;
@@ -111,10 +140,8 @@ void Canvas::draw_text(const TextImage& text, double x, double y) {
       std::memcpy(&pixel, p, f->BytesPerPixel);
       Uint8 r, g, b;
       SDL_GetRGB(pixel, f, &r, &g, &b);
-      auto mix = [a](unsigned under, unsigned over) {
-        return static_cast<Uint8>((over * a + under * (255 - a) + 127) / 255);
-      };
-      pixel = SDL_MapRGB(f, mix(r, text.colour.r), mix(g, text.colour.g), mix(b, text.colour.b));
+      pixel = SDL_MapRGB(f, static_cast<Uint8>(mix(a, r, text.colour.r)), static_cast<Uint8>(mix(a, g, text.colour.g)),
+                         static_cast<Uint8>(mix(a, b, text.colour.b)));
       std::memcpy(p, &pixel, f->BytesPerPixel);
     }
   }
