@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -27,9 +27,22 @@ struct Font::Impl {
     if (library) FT_Done_FreeType(library);
   }
 
-  // Shapes the text and hands every glyph's outline, already moved to its
-  // pen position (26.6 pixels, y up), to `use`.
-  void for_each_outline(std::u32string_view text, const std::function<void(FT_Outline&)>& use) const {
+  // The text's glyph outlines, shaped once and each already moved to its pen
+  // position (26.6 pixels, y up), owned until this goes out of scope. Both
+  // the ink box and the rendering read them, so a text is shaped and its
+  // glyphs loaded once per call.
+  struct Outlines {
+    FT_Library library;
+    std::vector<FT_Outline> list;
+    explicit Outlines(FT_Library lib) : library(lib) {}
+    ~Outlines() {
+      for (FT_Outline& o : list) FT_Outline_Done(library, &o);
+    }
+    Outlines(const Outlines&) = delete;
+    Outlines& operator=(const Outlines&) = delete;
+  };
+
+  void shape(std::u32string_view text, Outlines& out) const {
     hb_buffer_t* buffer = hb_buffer_create();
     hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
                         static_cast<int>(text.size()));
@@ -42,9 +55,13 @@ struct Font::Impl {
     for (unsigned i = 0; i < count; ++i) {
       if (FT_Load_Glyph(face, glyphs[i].codepoint, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
           face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0) {
-        FT_Outline& outline = face->glyph->outline;
-        FT_Outline_Translate(&outline, pen_x + positions[i].x_offset, pen_y + positions[i].y_offset);
-        use(outline);
+        const FT_Outline& loaded = face->glyph->outline;
+        FT_Outline copy{};
+        if (FT_Outline_New(library, static_cast<FT_UInt>(loaded.n_points), loaded.n_contours, &copy) == 0) {
+          FT_Outline_Copy(&loaded, &copy);
+          FT_Outline_Translate(&copy, pen_x + positions[i].x_offset, pen_y + positions[i].y_offset);
+          out.list.push_back(copy);
+        }
       }
       pen_x += positions[i].x_advance;
       pen_y += positions[i].y_advance;
@@ -56,22 +73,22 @@ struct Font::Impl {
   struct PixelBox {
     long left = 0, bottom = 0, right = 0, top = 0;
   };
-  PixelBox ink_box(std::u32string_view text) const {
+  static PixelBox ink_box(Outlines& outlines) {
     bool any = false;
     FT_BBox all{};
-    for_each_outline(text, [&](FT_Outline& outline) {
+    for (FT_Outline& outline : outlines.list) {
       FT_BBox box;
       FT_Outline_Get_BBox(&outline, &box);
       if (!any) {
         all = box;
         any = true;
-        return;
+        continue;
       }
       all.xMin = std::min(all.xMin, box.xMin);
       all.yMin = std::min(all.yMin, box.yMin);
       all.xMax = std::max(all.xMax, box.xMax);
       all.yMax = std::max(all.yMax, box.yMax);
-    });
+    }
     if (!any) return {};
     auto down = [](FT_Pos v) { return static_cast<long>(std::floor(v / 64.0)); };
     auto up = [](FT_Pos v) { return static_cast<long>(std::ceil(v / 64.0)); };
@@ -100,12 +117,16 @@ std::unique_ptr<Font> Font::load(const std::string& name, std::vector<std::uint8
 }
 
 TextSize Font::measure(std::u32string_view text) const {
-  Impl::PixelBox box = impl_->ink_box(text);
+  Impl::Outlines outlines(impl_->library);
+  impl_->shape(text, outlines);
+  const Impl::PixelBox box = Impl::ink_box(outlines);
   return {static_cast<int>(box.right - box.left), static_cast<int>(box.top - box.bottom)};
 }
 
 platform::TextImage Font::render(std::u32string_view text, platform::Colour colour) const {
-  const Impl::PixelBox box = impl_->ink_box(text);
+  Impl::Outlines outlines(impl_->library);
+  impl_->shape(text, outlines);
+  const Impl::PixelBox box = Impl::ink_box(outlines);
   platform::TextImage image;
   image.width = static_cast<int>(box.right - box.left);
   image.height = static_cast<int>(box.top - box.bottom);
@@ -128,10 +149,10 @@ platform::TextImage Font::render(std::u32string_view text, platform::Colour colo
     for (int i = 0; i < count; ++i)
       for (int x = spans[i].x; x < spans[i].x + spans[i].len; ++x) row[x] = std::max(row[x], spans[i].coverage);
   };
-  impl_->for_each_outline(text, [&](FT_Outline& outline) {
+  for (FT_Outline& outline : outlines.list) {
     FT_Outline_Translate(&outline, -box.left * 64, -box.bottom * 64);
     FT_Outline_Render(impl_->library, &outline, &params);
-  });
+  }
   return image;
 }
 
