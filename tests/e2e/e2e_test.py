@@ -245,6 +245,10 @@ def case_window_and_menu(drv):
     # Clicks on the white between the buttons do nothing.
     drv.click((drv.l.play[0] - 40, drv.l.play[1], 20, 20))
     drv.click((drv.l.play[0] + 10, drv.l.play[1] - 9, 1, 1))
+    # Images drawn wider than their buttons answer only inside the button.
+    for _, drawn, button in drv.menu_buttons():
+        if drawn[2] > button[2] + 4:
+            drv.click((button[0] + button[2] + 2, button[1], drawn[2] - button[2] - 4, button[3]))
     time.sleep(0.3)
     drv.wait_menu()
     check(drv.game.running(), "a click between the buttons ended the game")
