@@ -106,7 +106,6 @@ class FakePlatform final : public platform::Platform {
   std::int64_t now_ms_ = 0;
   std::multimap<std::int64_t, Entry> script_;
   std::deque<platform::EventType> queue_;
-  bool handling_batch_ = false;
   platform::Point pointer_;
   platform::KeyState keys_;
   std::deque<int> scripted_choices_;
