@@ -82,9 +82,9 @@ int main(int argc, char** argv) {
   }
 
   bench::RatioReporter reporter(pairings);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   bench::end_session();
   bench::stop_all_xvfb();
-  return 0;
+  return ran > 0 ? 0 : 1;
 }
