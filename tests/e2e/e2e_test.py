@@ -433,8 +433,8 @@ def data_file_case(how, name):
             status = game.wait_exit()
             err = game.stderr()
             check(status != 0, f"{how} {name}: exit status 0")
-            ours = [line for line in err.splitlines() if line.startswith("oxtavel: ")]
-            check(len(ours) == 1 and ours[0].startswith(f'oxtavel: cannot use data file "{name}": '),
+            lines = err.splitlines()
+            check(len(lines) == 1 and lines[0].startswith(f'oxtavel: cannot use data file "{name}": '),
                   f"{how} {name}: stderr was {err!r}")
         finally:
             s.close()
