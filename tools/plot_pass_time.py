@@ -1,12 +1,12 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Plots one main-loop pass in the menu against the screen size, beside its
 floor (two presents), from the JSON that oxtavel_bench writes:
 
     oxtavel_bench --benchmark_filter='^menu_pass' --benchmark_repetitions=5 \
         --benchmark_out=bench.json --benchmark_out_format=json
-    tools/plot_pass_time.py bench.json docs/pass-time.png
+    /usr/bin/python3 tools/plot_pass_time.py bench.json docs/pass-time.png
 
-Needs Debian's python3-matplotlib."""
+Needs Debian's python3-matplotlib (hence Debian's own python3)."""
 import json
 import re
 import sys

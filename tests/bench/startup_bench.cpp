@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,14 @@ std::int64_t monotonic_ns() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+long high_water_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
 }
 
 struct Outcome {
@@ -77,6 +88,9 @@ Outcome run_once(const std::string& program, int frame, const std::string& displ
   // A moment of its steady state (the game's main loop), so that the peak
   // covers more than start-up; then SDL turns SIGTERM into its quit event.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The high-water mark of the program's own memory since its exec. (The
+  // child's rusage would also count the copy of this benchmark it began as.)
+  out.peak_rss_kib = high_water_kib(pid);
   kill(pid, SIGTERM);
   int status = 0;
   rusage usage{};
@@ -91,7 +105,6 @@ Outcome run_once(const std::string& program, int frame, const std::string& displ
   } else {
     out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  out.peak_rss_kib = usage.ru_maxrss;
   return out;
 }
 
