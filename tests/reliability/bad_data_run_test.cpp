@@ -86,6 +86,19 @@ Outcome run_game(const std::string& dir, bool as_nobody, const std::function<boo
   return out;
 }
 
+// Whether the user nobody can run the program where it was built: a clone
+// under a private home folder may not let it in.
+bool nobody_can_run_the_program() {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl(setpriv, setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/test", "-x", OXTAVEL_BINARY,
+            static_cast<char*>(nullptr));
+    ::_exit(126);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 void expect_one_line_failure(const Outcome& o, const std::string& file) {
   EXPECT_FALSE(o.timed_out) << "the program hung";
   ASSERT_TRUE(o.exited) << "ended by signal " << o.signal << "; stderr: " << o.err;
@@ -114,6 +127,9 @@ TEST_P(BadDataFileRun, EndsWithANonZeroStatusAndOneLineNamingTheFile) {
   bool as_nobody = false;
   if (bad.damage == Damage::unreadable && ::geteuid() == 0) {
     if (::access(setpriv, X_OK) != 0) GTEST_SKIP() << "running as root without setpriv: cannot make a file unreadable";
+    if (!nobody_can_run_the_program())
+      GTEST_SKIP() << "running as root, and the user nobody cannot run " << OXTAVEL_BINARY
+                   << ": cannot make a file unreadable to the program";
     as_nobody = true;  // root reads anything; nobody cannot
   }
   DataDir dir;
