@@ -31,9 +31,10 @@ cd "$work"
 # read fifty times the program is well in.
 inotifywait -m -e close_nowrite --format x Close_button.png >"$work/reads" 2>"$work/watch.log" &
 watcher=$!
-until grep -q "Watches established" "$work/watch.log"; do sleep 0.05; done
+for _ in $(seq 200); do grep -q "Watches established" "$work/watch.log" && break; sleep 0.05; done
+grep -q "Watches established" "$work/watch.log" || { cat "$work/watch.log" >&2; echo "valgrind: cannot watch the close image" >&2; exit 1; }
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy valgrind --leak-check=full --show-leak-kinds=definite \
-  --errors-for-leak-kinds=definite --error-exitcode=99 --track-origins=yes \
+  --errors-for-leak-kinds=definite --error-exitcode=99 --track-origins=yes --gen-suppressions=all \
   --suppressions="$OXTAVEL_ROOT/tests/valgrind/third_party.supp" --log-file="$work/valgrind.log" \
   "$OXTAVEL_BUILD/oxtavel" </dev/null >"$work/stdout" 2>"$work/stderr" &
 game=$!
