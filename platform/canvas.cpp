@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -24,24 +25,14 @@ SDL_Rect pixel_rect(const Rect& r) {
 }
 
 // Decoded afresh on every draw: the file is the image, nothing is cached.
-// The surface only borrows the decoded pixels, so both travel together.
-struct LoadedPng {
-  DecodedPng pixels;
-  SurfacePtr surface;
-  SDL_Surface* operator->() const { return surface.get(); }
-  SDL_Surface* get() const { return surface.get(); }
-};
-
-LoadedPng load_png(const std::string& name) {
+SurfacePtr load_png(const std::string& name) {
   std::vector<std::uint8_t> bytes = current().read_data_file(name);
   std::string error;
-  LoadedPng image;
-  if (!decode_png(bytes, image.pixels, error)) current().fail_data_file(name, "not a usable PNG image: " + error);
-  // Bytes R, G, B, A in memory: the same layout SDL_image gives an RGBA file.
-  image.surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(
-      image.pixels.rgba.data(), static_cast<int>(image.pixels.width), static_cast<int>(image.pixels.height), 32,
-      static_cast<int>(image.pixels.width) * 4, SDL_PIXELFORMAT_RGBA32));
-  if (!image.surface) current().fail_data_file(name, std::string("no surface for the image: ") + SDL_GetError());
+  if (!check_png(bytes, error)) current().fail_data_file(name, "not a usable PNG image: " + error);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SurfacePtr image(rw ? IMG_LoadPNG_RW(rw) : nullptr);
+  if (rw) SDL_RWclose(rw);
+  if (!image) current().fail_data_file(name, std::string("not a readable PNG image: ") + IMG_GetError());
   SDL_SetSurfaceBlendMode(image.get(), SDL_BLENDMODE_BLEND);
   return image;
 }
@@ -78,13 +69,13 @@ void Canvas::fill(const Rect& rect, Colour c) {
 }
 
 void Canvas::draw_png(const std::string& name, double x, double y) {
-  LoadedPng image = load_png(name);
+  SurfacePtr image = load_png(name);
   SDL_Rect at{to_pixel(x), to_pixel(y), image->w, image->h};
   SDL_BlitSurface(image.get(), nullptr, surface_, &at);
 }
 
 void Canvas::draw_png_scaled(const std::string& name, const Rect& target) {
-  LoadedPng image = load_png(name);
+  SurfacePtr image = load_png(name);
   SDL_Rect to = pixel_rect(target);
   if (to.w <= 0 || to.h <= 0) return;
   // SDL2's scaled blit takes the nearest source pixel: no smoothing.

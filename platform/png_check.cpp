@@ -2,9 +2,11 @@
 
 #include <png.h>
 
+#include <vector>
+
 namespace platform {
 
-bool decode_png(std::span<const std::uint8_t> bytes, DecodedPng& out, std::string& error) {
+bool check_png(std::span<const std::uint8_t> bytes, std::string& error) {
   // libpng's simplified reader keeps its errors and warnings in the image
   // record instead of printing them, and tells the size before decoding.
   png_image image{};
@@ -21,10 +23,8 @@ bool decode_png(std::span<const std::uint8_t> bytes, DecodedPng& out, std::strin
     return false;
   }
   image.format = PNG_FORMAT_RGBA;
-  out.width = image.width;
-  out.height = image.height;
-  out.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     error = image.message;
     return false;
   }
