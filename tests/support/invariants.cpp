@@ -42,7 +42,10 @@ bool finished(std::span<const int> cells, int side) {
 
 std::string list_text(const std::vector<int>& list) {
   std::string out;
-  for (int n : list) out += (out.empty() ? "" : ",") + std::to_string(n);
+  for (int n : list) {
+    if (!out.empty()) out += ',';
+    out += std::to_string(n);
+  }
   return "[" + out + "]";
 }
 
