@@ -7,6 +7,9 @@
 #include "platform/read_file.h"
 
 namespace fake {
+namespace {
+void nothing() {}
+}  // namespace
 
 FakePlatform::FakePlatform(platform::Size display, std::string data_dir)
     : display_(display), data_dir_(std::move(data_dir)) {}
@@ -16,21 +19,13 @@ void FakePlatform::at(std::int64_t at_ms, std::function<void()> change, std::opt
 }
 
 void FakePlatform::move_pointer(std::int64_t at_ms, int x, int y) {
-  at(
-      at_ms,
-      [this, x, y] {
-        pointer_ = {x, y};
-      },
-      std::nullopt);
+  auto move = [this, x, y] { pointer_ = {x, y}; };
+  at(at_ms, move, std::nullopt);
 }
 
 void FakePlatform::click(std::int64_t at_ms, int x, int y) {
-  at(
-      at_ms,
-      [this, x, y] {
-        pointer_ = {x, y};
-      },
-      platform::EventType::MouseButtonDown);
+  auto move = [this, x, y] { pointer_ = {x, y}; };
+  at(at_ms, move, platform::EventType::MouseButtonDown);
 }
 
 void FakePlatform::click(std::int64_t at_ms, const platform::Rect& r) {
@@ -38,39 +33,27 @@ void FakePlatform::click(std::int64_t at_ms, const platform::Rect& r) {
 }
 
 void FakePlatform::press(std::int64_t at_ms, std::initializer_list<platform::Key> keys) {
-  std::vector<platform::Key> held(keys);
-  at(
-      at_ms,
-      [this, held] {
-        for (platform::Key k : held) keys_.held[static_cast<int>(k)] = true;
-      },
-      platform::EventType::KeyDown);
+  auto hold = [this, held = std::vector<platform::Key>(keys)] {
+    for (platform::Key k : held) keys_.held[static_cast<int>(k)] = true;
+  };
+  at(at_ms, hold, platform::EventType::KeyDown);
 }
 
 void FakePlatform::release(std::int64_t at_ms, std::initializer_list<platform::Key> keys) {
-  std::vector<platform::Key> up(keys);
-  at(
-      at_ms,
-      [this, up] {
-        for (platform::Key k : up) keys_.held[static_cast<int>(k)] = false;
-      },
-      platform::EventType::Other);
+  auto let_go = [this, up = std::vector<platform::Key>(keys)] {
+    for (platform::Key k : up) keys_.held[static_cast<int>(k)] = false;
+  };
+  at(at_ms, let_go, platform::EventType::Other);
 }
 
 void FakePlatform::release_all(std::int64_t at_ms) {
-  at(
-      at_ms, [this] { keys_ = {}; }, platform::EventType::Other);
+  auto let_go = [this] { keys_ = {}; };
+  at(at_ms, let_go, platform::EventType::Other);
 }
 
-void FakePlatform::quit(std::int64_t at_ms) {
-  at(
-      at_ms, [] {}, platform::EventType::Quit);
-}
+void FakePlatform::quit(std::int64_t at_ms) { at(at_ms, nothing, platform::EventType::Quit); }
 
-void FakePlatform::other_event(std::int64_t at_ms) {
-  at(
-      at_ms, [] {}, platform::EventType::Other);
-}
+void FakePlatform::other_event(std::int64_t at_ms) { at(at_ms, nothing, platform::EventType::Other); }
 
 void FakePlatform::choose_next(std::initializer_list<int> cells) {
   scripted_choices_.insert(scripted_choices_.end(), cells);
