@@ -24,6 +24,23 @@ def save(drv, out, name):
     print(f"{path}: {os.path.getsize(path) // 1024} KiB")
 
 
+def play_against_computers(drv, out, button, mode, cells, cell_count, replies, picture):
+    """Enters the mode, places in `cells` (or the lowest free cell where the
+    computer took one first), waits for the replies, saves, goes back."""
+    drv.click(button)
+    drv.wait_board(mode)
+    for n in cells:
+        if n in drv.marked_cells(mode):
+            n = min(set(range(1, cell_count + 1)) - drv.marked_cells(mode))
+        before = drv.marked_cells(mode)
+        drv.place(mode, n, False, before)
+        wait_until("the replies", lambda: len(drv.marked_cells(mode)) == len(before) + 1 + replies)
+    drv.wait_board(mode, drv.marked_cells(mode))
+    save(drv, out, picture)
+    drv.click(drv.l.close)
+    drv.wait_menu()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=os.path.join(os.environ.get("OXTAVEL_BUILD", os.path.join(root, "build")),
@@ -39,33 +56,10 @@ def main():
         drv.start()
         save(drv, args.out, "menu.png")
 
-        # Classic: two moves of the player, each answered by the computer.
-        drv.click(drv.l.play)
-        drv.wait_board("Classic")
-        for n in (5, 1):
-            if n in drv.marked_cells("Classic"):
-                n = min(set(range(1, 10)) - drv.marked_cells("Classic"))
-            before = drv.marked_cells("Classic")
-            drv.place("Classic", n, False, before)
-            wait_until("the computer's reply", lambda: len(drv.marked_cells("Classic")) == len(before) + 2)
-        drv.wait_board("Classic", drv.marked_cells("Classic"))
-        save(drv, args.out, "classic.png")
-        drv.click(drv.l.close)
-        drv.wait_menu()
-
-        # 3-Player: two moves of the player, each answered by "o" and "a".
-        drv.click(drv.l.play_three_mode)
-        drv.wait_board("3-Player")
-        for n in (6, 11):
-            if n in drv.marked_cells("3-Player"):
-                n = min(set(range(1, 17)) - drv.marked_cells("3-Player"))
-            before = drv.marked_cells("3-Player")
-            drv.place("3-Player", n, False, before)
-            wait_until("both replies", lambda: len(drv.marked_cells("3-Player")) == len(before) + 3)
-        drv.wait_board("3-Player", drv.marked_cells("3-Player"))
-        save(drv, args.out, "three_player.png")
-        drv.click(drv.l.close)
-        drv.wait_menu()
+        # Classic: two moves of the player, each answered by the computer;
+        # 3-Player: two moves, each answered by "o" and "a".
+        play_against_computers(drv, args.out, drv.l.play, "Classic", (5, 1), 9, 1, "classic.png")
+        play_against_computers(drv, args.out, drv.l.play_three_mode, "3-Player", (6, 11), 16, 2, "three_player.png")
 
         # Local PvP: player 1 takes the diagonal; the board before the last
         # move, then the message.
