@@ -30,6 +30,17 @@ void fill_white() { platform::current().canvas().fill(white); }
 void present() { platform::current().present(); }
 void pause(int milliseconds) { platform::current().pause(milliseconds); }
 
+// The two 3-Player opponents' screens differ only in their text.
+void opponent_line(std::u32string_view text) {
+  Close_Button();
+  pause(1000);
+  fill_white();
+  draw_on_whole_screen(text);
+  present();
+  pause(1500);
+  restart_game();
+}
+
 }  // namespace
 
 void Player_Won() {
@@ -63,18 +74,6 @@ void stalemate() {
   pause(1500);
   restart_game();
 }
-
-namespace {
-void opponent_line(std::u32string_view text) {
-  Close_Button();
-  pause(1000);
-  fill_white();
-  draw_on_whole_screen(text);
-  present();
-  pause(1500);
-  restart_game();
-}
-}  // namespace
 
 void opponent_O_wins() { opponent_line(opponent_O_wins_text); }
 void opponent_A_wins() { opponent_line(opponent_A_wins_text); }
