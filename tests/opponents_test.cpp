@@ -1,6 +1,7 @@
 // The computer players: half a second, then a free cell at random.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -52,33 +53,33 @@ TEST(ThreePlayerOpponents, OThenAHalfASecondApart) {
   EXPECT_EQ(s.Available_list_GS1.size(), 13u);
 }
 
-// "o" ends the game: its end screen and the restart run inside its move,
-// then the second pause, and "a" does not move on the new board.
-TEST(ThreePlayerOpponents, ANeverMovesAfterOEndedTheGame) {
-  Session session;
-  State& s = session.start_in(three_player_state);
-  place_mark(Board::three_player, 5, o_mark, TurnUpdate::none);
-  place_mark(Board::three_player, 6, o_mark, TurnUpdate::none);
-  place_mark(Board::three_player, 1, x_mark, TurnUpdate::set_opponent_turn);
-  session.fake.choose_next({7});
-  opponent_O_moves();
-  EXPECT_EQ(session.fake.pauses(), (std::vector<int>{500, 1000, 1500, 500}));
-  EXPECT_EQ(session.fake.choices(), 1);
-  EXPECT_EQ(s.Available_list_GS1.size(), 16u);
-  EXPECT_FALSE(s.opponent_turn);
-}
-
-TEST(ThreePlayerOpponents, AEndsTheGameInsideItsOwnMove) {
-  Session session;
-  State& s = session.start_in(three_player_state);
-  place_mark(Board::three_player, 7, a_mark, TurnUpdate::none);
-  place_mark(Board::three_player, 10, a_mark, TurnUpdate::none);
-  place_mark(Board::three_player, 1, x_mark, TurnUpdate::set_opponent_turn);
-  session.fake.choose_next({2, 13});
-  opponent_O_moves();
-  EXPECT_EQ(session.fake.pauses(), (std::vector<int>{500, 500, 1000, 1500}));
-  EXPECT_EQ(s.Available_list_GS1.size(), 16u);
-  EXPECT_FALSE(s.opponent_turn);
+// A reply that ends the game runs the end screen and the restart inside the
+// opponents' call, and the new game begins with the human's move. When "o"
+// ends it, the second pause still comes and "a" does not move at all.
+TEST(ThreePlayerOpponents, AWinningReplyRestartsTheGameInsideTheCall) {
+  struct Case {
+    const char* name;
+    int code;                  // the mark two cells already hold
+    std::array<int, 2> cells;  // and where
+    std::vector<int> choices;  // the replies' cells, the last one completing the line
+    std::vector<int> pauses;
+  };
+  const Case cases[] = {
+      {"o", o_mark, {5, 6}, {7}, {500, 1000, 1500, 500}},
+      {"a", a_mark, {7, 10}, {2, 13}, {500, 500, 1000, 1500}},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    State& s = session.start_in(three_player_state);
+    for (int cell : c.cells) place_mark(Board::three_player, cell, c.code, TurnUpdate::none);
+    place_mark(Board::three_player, 1, x_mark, TurnUpdate::set_opponent_turn);
+    for (int cell : c.choices) session.fake.choose_next({cell});
+    opponent_O_moves();
+    EXPECT_EQ(session.fake.pauses(), c.pauses) << c.name;
+    EXPECT_EQ(session.fake.choices(), static_cast<std::int64_t>(c.choices.size())) << c.name;
+    EXPECT_EQ(s.Available_list_GS1.size(), 16u) << c.name;
+    EXPECT_FALSE(s.opponent_turn) << c.name;
+  }
 }
 
 // Over many choices each free cell comes up about equally often, for every
