@@ -94,10 +94,7 @@ void FakePlatform::open_window(platform::Size size) {
   canvas_ = platform::Canvas::offscreen(size.width, size.height);
 }
 
-void FakePlatform::set_caption(const std::string& text) {
-  log_.push_back("set_caption " + text);
-  caption = text;
-}
+void FakePlatform::set_caption(const std::string& text) { log_.push_back("set_caption " + text); }
 
 platform::Canvas& FakePlatform::canvas() {
   if (!canvas_) throw std::logic_error("drawing before the window is open");

@@ -85,7 +85,6 @@ class FakePlatform final : public platform::Platform {
   std::vector<std::uint8_t> read_data_file(const std::string& name) override;
   void shutdown_display() override;
 
-  std::string caption;
   bool display_shut_down = false;
 
  protected:
