@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning clicks and key presses into menu choices, moves and ways out.
 #pragma once
 

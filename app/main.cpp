@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game as shipped: the SDL platform and one program-wide state.
 #include "app/program.h"
 #include "game/state.h"

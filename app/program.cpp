@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program.h"
 
 #include "app/input_dispatch.h"
 #include "game/board.h"
 #include "game/state.h"
 #include "platform/platform.h"
+#include "ui/constants.h"
 #include "ui/menu.h"
-#include "ui/texts.h"
 
 void start_up() {
   platform::Platform& p = platform::current();
@@ -16,7 +17,7 @@ void start_up() {
   s.window_height = desktop.height;
   p.open_window(desktop);
   p.set_caption(std::string(caption_text));
-  // The colours and texts are constants (texts.h).
+  // The colours and texts are constants (ui/constants.h).
   s.font_size = ui::compute_font_size(s.window_width);
   s.display_font = ui::Font::load("Oxtavel.Font.otf", p.read_data_file("Oxtavel.Font.otf"), s.font_size);
   s.layout = ui::compute_layout(s.window_width, s.window_height);

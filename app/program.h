@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: start-up, the main loop, and the one way out.
 #pragma once
 

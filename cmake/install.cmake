@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules and the Debian package.
 #
 # The game reads its five data files from the folder it runs in and takes no
@@ -25,8 +26,9 @@ install(
     assets/Play.3_Player.png
     assets/Play.Local_PVP.png
     assets/Oxtavel.Font.LICENSE
-    assets/GPL-3
   DESTINATION "${oxtavel_datadir}")
+# The font's licence points to the full GPL text beside it.
+install(FILES LICENSE DESTINATION "${oxtavel_datadir}" RENAME GPL-3)
 
 # The launcher finds the data and the program relative to itself.
 function(oxtavel_full_install_dir out dir)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two boards and the one way a mark reaches them.
 #pragma once
 

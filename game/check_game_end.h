@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // After every redraw: has the game of the current mode ended?
 #pragma once
 

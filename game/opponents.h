@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer players: each waits half a second and takes a free cell at
 // random, with no strategy at all.
 #pragma once

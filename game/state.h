@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program-wide state. There is one of it for the whole run; every
 // routine reaches it through state(). Tests make a fresh one per case.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing surface: the window's in production, an off-screen one of the
 // same kind in tests, so that both draw with the same code on real SDL
 // surfaces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the game asks of the outside world. Production binds it to SDL
 // (sdl_platform.cpp); tests bind a fake with a virtual clock. Only this folder
 // includes SDL headers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looks a PNG data file over before it is decoded for drawing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One element of a list, each with the same chance.
 #pragma once
 

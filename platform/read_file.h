@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a whole data file, with a reason a person can act on when it fails.
 #pragma once
 

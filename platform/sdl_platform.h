@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The production binding: a real full-screen window, SDL's event queue and
 // clock, a random engine seeded afresh on every run.
 #pragma once

@@ -1,16 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boards, the one way a mark reaches them, the restart, and drawing.
 #include <gtest/gtest.h>
 
 #include "game/board.h"
 #include "tests/support/screen.h"
 #include "tests/support/session.h"
+#include "ui/constants.h"
 #include "ui/playing_board.h"
-#include "ui/texts.h"
 
 namespace {
 
-using fake::PixelBox;
-using fake::Session;
+using support::PixelBox;
+using support::Session;
 
 TEST(Placing, TakesTheCellOffItsListAndKeepsTheRestInOrder) {
   Session session;
@@ -101,16 +102,16 @@ TEST_P(DrawnBoard, IsABlackSquareWithWhiteCells) {
   const platform::Image& screen = session.fake.last_screen();
   const ui::Layout& l = session.s().layout;
   const bool gs1 = c.mode == three_player_state;
-  const PixelBox square = fake::pixels_of(gs1 ? l.Space_BG_GS1 : l.Space_BG);
+  const PixelBox square = support::pixels_of(gs1 ? l.Space_BG_GS1 : l.Space_BG);
   const int side = gs1 ? 4 : 3;
   long cell_area = 0;
   std::vector<PixelBox> cells;
   for (int n = 1; n <= side * side; ++n) {
-    cells.push_back(fake::pixels_of(gs1 ? l.Space_GS1[n] : l.Space[n]));
-    EXPECT_TRUE(fake::all(screen, cells.back(), white)) << "cell " << n;
+    cells.push_back(support::pixels_of(gs1 ? l.Space_GS1[n] : l.Space[n]));
+    EXPECT_TRUE(support::all(screen, cells.back(), white)) << "cell " << n;
     cell_area += static_cast<long>(cells.back().width()) * cells.back().height();
   }
-  EXPECT_EQ(fake::count(screen, square, black), static_cast<long>(square.width()) * square.height() - cell_area);
+  EXPECT_EQ(support::count(screen, square, black), static_cast<long>(square.width()) * square.height() - cell_area);
   for (int n = 0; n < side * side; ++n) {
     if (n % side > 0) {
       EXPECT_NEAR(cells[n].left - cells[n - 1].right, 10, 1);
@@ -122,8 +123,8 @@ TEST_P(DrawnBoard, IsABlackSquareWithWhiteCells) {
   EXPECT_NEAR(cells[0].left - square.left, 10, 1);
   EXPECT_NEAR(square.right - cells[side - 1].right, 10, 1);
   EXPECT_NEAR(square.bottom - cells.back().bottom, 10, 1);
-  const long white_outside = fake::count(screen, fake::whole(screen), white) - cell_area;
-  const long close_area = fake::pixels_of(l.close).width() * fake::pixels_of(l.close).height();
+  const long white_outside = support::count(screen, support::whole(screen), white) - cell_area;
+  const long close_area = support::pixels_of(l.close).width() * support::pixels_of(l.close).height();
   EXPECT_GE(white_outside,
             static_cast<long>(screen.width) * screen.height - square.width() * square.height() - close_area);
 }
@@ -155,7 +156,7 @@ TEST_P(MarkPosition, FollowsTheCellTheModeAndTheMark) {
   (c.mode == three_player_state ? s.space_GS1[c.cell] : s.space[c.cell]) = c.code;
   playing_board();
   const platform::Rect cell = c.mode == three_player_state ? s.layout.Space_GS1[c.cell] : s.layout.Space[c.cell];
-  auto ink = fake::ink_box(session.fake.last_screen(), fake::pixels_of(cell), white);
+  auto ink = support::ink_box(session.fake.last_screen(), support::pixels_of(cell), white);
   ASSERT_TRUE(ink);
   EXPECT_EQ(ink->left, c.x);
   EXPECT_EQ(ink->top, c.y);
@@ -182,11 +183,11 @@ TEST(Redraw, PresentsTheBareBoardThenTheMarks) {
   const auto& frames = session.fake.frames();
   ASSERT_EQ(frames.size(), before + 3);
   for (int n : {1, 5}) {
-    const PixelBox cell = fake::pixels_of(s.layout.Space[n]);
-    EXPECT_TRUE(fake::all(*frames[before].image, cell, white));
-    EXPECT_FALSE(fake::all(*frames[before + 1].image, cell, white));
+    const PixelBox cell = support::pixels_of(s.layout.Space[n]);
+    EXPECT_TRUE(support::all(*frames[before].image, cell, white));
+    EXPECT_FALSE(support::all(*frames[before + 1].image, cell, white));
   }
-  EXPECT_TRUE(fake::ink_box(*frames[before].image, fake::pixels_of(s.layout.close), white));
+  EXPECT_TRUE(support::ink_box(*frames[before].image, support::pixels_of(s.layout.close), white));
   EXPECT_EQ(frames[before + 2].image, frames[before + 1].image);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the end of a game, and the end screens with their timing.
 #include <gtest/gtest.h>
 
@@ -8,13 +9,13 @@
 #include "tests/support/expected.h"
 #include "tests/support/screen.h"
 #include "tests/support/session.h"
+#include "ui/constants.h"
 #include "ui/message_position.h"
-#include "ui/texts.h"
 
 namespace {
 
-using fake::PixelBox;
-using fake::Session;
+using support::PixelBox;
+using support::Session;
 
 // Every three cells in a straight line of neighbours, found from the grid's
 // geometry rather than from a list.
@@ -115,16 +116,16 @@ TEST_P(EndScreen, ShowsTheBoardThenTheMessageThenANewGame) {
 
   place_mark(board, e.last.cell, e.last.code, update);
 
-  fake::FakePlatform& f = session.fake;
+  support::FakePlatform& f = session.fake;
   EXPECT_EQ(f.now(), 2500);
   EXPECT_EQ(f.pauses(), (std::vector<int>{1000, 1500}));
   const platform::Rect last_cell =
       board == Board::classic ? s.layout.Space[e.last.cell] : s.layout.Space_GS1[e.last.cell];
-  EXPECT_TRUE(fake::ink_box(f.screen_at(0), fake::pixels_of(last_cell), white)) << "the last mark is shown";
+  EXPECT_TRUE(support::ink_box(f.screen_at(0), support::pixels_of(last_cell), white)) << "the last mark is shown";
   EXPECT_EQ(f.screen_at(999), f.screen_at(0));
-  EXPECT_EQ(f.screen_at(1000), fake::message_screen(s, e.message, e.central));
+  EXPECT_EQ(f.screen_at(1000), support::message_screen(s, e.message, e.central));
   EXPECT_EQ(f.screen_at(2499), f.screen_at(1000));
-  EXPECT_TRUE(fake::all(f.screen_at(2500), fake::pixels_of(last_cell), white)) << "the new board is empty";
+  EXPECT_TRUE(support::all(f.screen_at(2500), support::pixels_of(last_cell), white)) << "the new board is empty";
   EXPECT_EQ(f.screen_at(2500), f.last_screen());
 
   EXPECT_EQ(s.game_state, e.mode);
@@ -182,17 +183,17 @@ TEST(EndScreen, APlayer2WinInLocalPvpTakesFiveSecondsAndTwoRestarts) {
   s.player_turn = 2;
   place_mark(Board::classic, 6, o_mark, TurnUpdate::hand_over_player_turn);
 
-  fake::FakePlatform& f = session.fake;
+  support::FakePlatform& f = session.fake;
   EXPECT_EQ(f.now(), 5000);
   EXPECT_EQ(f.pauses(), (std::vector<int>{1000, 1000, 1500, 1500}));
-  EXPECT_TRUE(fake::ink_box(f.screen_at(999), fake::pixels_of(s.layout.Space[6]), white));
+  EXPECT_TRUE(support::ink_box(f.screen_at(999), support::pixels_of(s.layout.Space[6]), white));
   const platform::Image& white_with_close = f.screen_at(1000);
-  EXPECT_EQ(fake::ink_box(white_with_close, fake::whole(white_with_close), white),
-            fake::ink_box(white_with_close, fake::pixels_of(s.layout.close), white));
+  EXPECT_EQ(support::ink_box(white_with_close, support::whole(white_with_close), white),
+            support::ink_box(white_with_close, support::pixels_of(s.layout.close), white));
   EXPECT_EQ(f.screen_at(1999), white_with_close);
-  EXPECT_EQ(f.screen_at(2000), fake::message_screen(s, player_2_wins_text, true));
+  EXPECT_EQ(f.screen_at(2000), support::message_screen(s, player_2_wins_text, true));
   EXPECT_EQ(f.screen_at(3499), f.screen_at(2000));
-  EXPECT_TRUE(fake::all(f.screen_at(3500), fake::pixels_of(s.layout.Space[6]), white));
+  EXPECT_TRUE(support::all(f.screen_at(3500), support::pixels_of(s.layout.Space[6]), white));
   EXPECT_EQ(f.screen_at(3500), f.last_screen());
   // The second restart draws the same empty board again at 5000 ms.
   EXPECT_EQ(f.frames().back().time_ms, 5000);

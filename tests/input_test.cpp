@@ -1,15 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clicks and keys, through the real main loop and the fake event queue.
 #include <gtest/gtest.h>
 
 #include "tests/support/expected.h"
 #include "tests/support/screen.h"
 #include "tests/support/session.h"
-#include "ui/texts.h"
+#include "ui/constants.h"
 
 namespace {
 
-using fake::Session;
 using platform::Key;
+using support::Session;
 
 const std::vector<int> full_classic = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 
@@ -89,7 +90,7 @@ TEST(LeavingAGame, EscapeOrTheCloseButtonLeadBackToTheMenuNeverOut) {
       EXPECT_EQ(session.run(), std::nullopt) << mode;
       EXPECT_EQ(session.s().game_state, menu_state);
       const platform::Image& menu = session.fake.last_screen();
-      EXPECT_TRUE(fake::ink_box(menu, fake::pixels_of(layout.play), white));
+      EXPECT_TRUE(support::ink_box(menu, support::pixels_of(layout.play), white));
     }
   }
 }
@@ -309,20 +310,20 @@ TEST(Quit, QueuedBehindAClickWaitsForItsWholeHandling) {
 TEST(FullGames, EveryModeEndsAndStartsAgain) {
   struct Case {
     const char* name;
-    std::function<void(fake::FakePlatform&)> script;
+    std::function<void(support::FakePlatform&)> script;
     std::u32string_view message;
     bool central;
   };
   const Case cases[] = {
       {"Classic by clicks",
-       [](fake::FakePlatform& f) {
+       [](support::FakePlatform& f) {
          f.click(0, layout.play);
          f.choose_next({4, 5});
          for (int i = 0; i < 3; ++i) f.click(10000 * (i + 1), layout.Space[i + 1]);
        },
        you_win_text, true},
       {"Three players by clicks",
-       [](fake::FakePlatform& f) {
+       [](support::FakePlatform& f) {
          f.press(0, {Key::Digit1});
          f.choose_next({5, 9, 6, 10, 7});  // "o" 5, 6, 7 makes a row
          f.click(10000, layout.Space_GS1[1]);
@@ -331,7 +332,7 @@ TEST(FullGames, EveryModeEndsAndStartsAgain) {
        },
        opponent_O_wins_text, false},
       {"Local PvP by keys",
-       [](fake::FakePlatform& f) {
+       [](support::FakePlatform& f) {
          f.press(0, {Key::Digit3});
          f.release_all(1);
          for (int i = 0; i < 5; ++i) {
@@ -347,9 +348,9 @@ TEST(FullGames, EveryModeEndsAndStartsAgain) {
     c.script(session.fake);
     EXPECT_EQ(session.run(), std::nullopt) << c.name;
     const State& s = session.s();
-    const platform::Image message = fake::message_screen(s, c.message, c.central);
+    const platform::Image message = support::message_screen(s, c.message, c.central);
     bool shown = false;
-    for (const fake::Frame& frame : session.fake.frames()) shown = shown || *frame.image == message;
+    for (const support::Frame& frame : session.fake.frames()) shown = shown || *frame.image == message;
     EXPECT_TRUE(shown) << c.name;
     EXPECT_EQ(s.Available_list, full_classic) << c.name;
     EXPECT_EQ(s.Available_list_GS1.size(), 16u) << c.name;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every size and position follows from the display size.
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST(PixelRule, EdgesRoundToTheNearestPixelBoundary) {
   // Neighbouring cells 207.5 wide keep a gap of 10 pixels.
   const ui::Layout l = ui::compute_layout(1920, 1080);
   for (int n = 1; n <= 3; ++n)
-    EXPECT_EQ(fake::pixels_of(l.Space_GS1[n + 1]).left - fake::pixels_of(l.Space_GS1[n]).right, 10);
+    EXPECT_EQ(support::pixels_of(l.Space_GS1[n + 1]).left - support::pixels_of(l.Space_GS1[n]).right, 10);
 }
 
 }  // namespace

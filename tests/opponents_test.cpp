@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer players: half a second, then a free cell at random.
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-using fake::Session;
+using support::Session;
 
 TEST(ClassicOpponent, RepliesHalfASecondLaterInTheChosenCell) {
   Session session;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the menu, the main loop and the ways out.
 #include <gtest/gtest.h>
 
@@ -8,12 +9,12 @@
 #include "app/program.h"
 #include "tests/support/screen.h"
 #include "tests/support/session.h"
-#include "ui/texts.h"
+#include "ui/constants.h"
 
 namespace {
 
-using fake::PixelBox;
-using fake::Session;
+using support::PixelBox;
+using support::Session;
 
 const char* const data_files[] = {"Oxtavel.Font.otf", "Close_button.png", "Play.Classic.png", "Play.3_Player.png",
                                   "Play.Local_PVP.png"};
@@ -53,24 +54,24 @@ TEST(StartUp, TheMenuComesInTwoFrames) {
   const auto& frames = session.fake.frames();
   ASSERT_EQ(frames.size(), 2u);
   const ui::Layout& l = session.s().layout;
-  const PixelBox close = fake::pixels_of(l.close);
+  const PixelBox close = support::pixels_of(l.close);
 
   // First: white, with the close button alone.
   const platform::Image& first = *frames[0].image;
-  EXPECT_EQ(fake::ink_box(first, fake::whole(first), white), fake::ink_box(first, close, white));
-  ASSERT_TRUE(fake::ink_box(first, close, white));
+  EXPECT_EQ(support::ink_box(first, support::whole(first), white), support::ink_box(first, close, white));
+  ASSERT_TRUE(support::ink_box(first, close, white));
 
   // Then the three buttons too, each inside its own rectangle and nearly
   // filling it, and nothing else.
   const platform::Image& menu = *frames[1].image;
-  long outside = fake::count(menu, fake::whole(menu), white);
+  long outside = support::count(menu, support::whole(menu), white);
   for (const platform::Rect& button : {l.play, l.play_three_mode, l.play_local_mode, l.close}) {
-    const PixelBox box = fake::pixels_of(button);
-    auto ink = fake::ink_box(menu, box, white);
+    const PixelBox box = support::pixels_of(button);
+    auto ink = support::ink_box(menu, box, white);
     ASSERT_TRUE(ink);
     EXPECT_GE(ink->width(), box.width() * 8 / 10);
     EXPECT_GE(ink->height(), box.height() * 8 / 10);
-    outside += static_cast<long>(box.width()) * box.height() - fake::count(menu, box, white);
+    outside += static_cast<long>(box.width()) * box.height() - support::count(menu, box, white);
   }
   EXPECT_EQ(outside, 1920L * 1080) << "ink outside the buttons";
 }
@@ -87,20 +88,20 @@ TEST(StartUp, ImagesAreScaledOnlyWhenTheirSizeDiffers) {
     session.start_up();
     const platform::Image& menu = session.fake.last_screen();
     const ui::Layout& l = session.s().layout;
-    const PixelBox hit = fake::pixels_of(l.play);
+    const PixelBox hit = support::pixels_of(l.play);
     const PixelBox stored{hit.left, hit.top, hit.left + 400, hit.top + 200};
     // Down to the gap before the next button, and far enough right for either.
     const PixelBox search{hit.left, hit.top, hit.left + std::max(hit.width(), 400) + 5,
                           hit.top + std::max(hit.height(), 200) + 5};
-    auto ink = fake::ink_box(menu, search, white);
+    auto ink = support::ink_box(menu, search, white);
     ASSERT_TRUE(ink);
     const PixelBox expected_area = c.menu_scaled ? hit : stored;
     EXPECT_NEAR(ink->right, expected_area.right, 3) << c.display.width << "x" << c.display.height;
     EXPECT_NEAR(ink->bottom, expected_area.bottom, 3) << c.display.width << "x" << c.display.height;
 
-    auto close_ink = fake::ink_box(menu, {menu.width - 100, 0, menu.width, 100}, white);
+    auto close_ink = support::ink_box(menu, {menu.width - 100, 0, menu.width, 100}, white);
     ASSERT_TRUE(close_ink);
-    const PixelBox close = fake::pixels_of(l.close);
+    const PixelBox close = support::pixels_of(l.close);
     EXPECT_NEAR(close_ink->right, close.right, 2);
     EXPECT_NEAR(close_ink->bottom, close.bottom, 2);
   }
@@ -127,7 +128,7 @@ TEST(MainLoop, AQuitRequestEndsTheProgramWithStatusZeroInAnyState) {
     try {
       main_loop();
       FAIL() << "the loop returned";
-    } catch (const fake::ProcessExit& exit) {
+    } catch (const support::ProcessExit& exit) {
       EXPECT_EQ(exit.status, 0);
     }
     EXPECT_TRUE(session.s().game_over);

@@ -1,22 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display font: measured and rendered by the ink, at fractional sizes.
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "tests/support/session.h"
+#include "ui/constants.h"
 #include "ui/text.h"
-#include "ui/texts.h"
 
 namespace {
 
-std::unique_ptr<ui::Font> load_font(fake::Session& session, double size) {
+std::unique_ptr<ui::Font> load_font(support::Session& session, double size) {
   return ui::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Oxtavel.Font.otf"), size);
 }
 
 long ink(const platform::TextImage& image) { return std::accumulate(image.coverage.begin(), image.coverage.end(), 0L); }
 
 TEST(Text, TheMeasuredSizeIsTheRenderedImagesSize) {
-  fake::Session session;
+  support::Session session;
   for (double size : {10.0, 64.0, 136.6, 192.0}) {
     auto font = load_font(session, size);
     for (std::u32string_view text : {x_text, o_text, a_text, you_win_text, opponent_O_wins_text, stalemate_text}) {
@@ -32,7 +33,7 @@ TEST(Text, TheMeasuredSizeIsTheRenderedImagesSize) {
 
 // The image is just the ink: every edge row and column has some of it.
 TEST(Text, TheImageHasNoEmptyMargin) {
-  fake::Session session;
+  support::Session session;
   auto font = load_font(session, 136.6);
   for (std::u32string_view text : {x_text, o_text, a_text, player_1_wins_text}) {
     const platform::TextImage image = font->render(text, black);
@@ -48,7 +49,7 @@ TEST(Text, TheImageHasNoEmptyMargin) {
 }
 
 TEST(Text, AFractionalSizeIsKeptNotRounded) {
-  fake::Session session;
+  support::Session session;
   const long at_136 = ink(load_font(session, 136)->render(x_text, black));
   const long at_136_6 = ink(load_font(session, 136.6)->render(x_text, black));
   const long at_137 = ink(load_font(session, 137)->render(x_text, black));
@@ -59,7 +60,7 @@ TEST(Text, AFractionalSizeIsKeptNotRounded) {
 // U+25A0 reaches the font as itself and has a real glyph: a solid square,
 // not the hollow box a missing glyph would give.
 TEST(Text, TheBlackSquareIsASolidSquare) {
-  fake::Session session;
+  support::Session session;
   const platform::TextImage square = load_font(session, 100)->render(U"■", black);
   ASSERT_GT(square.width, 20);
   EXPECT_NEAR(square.width, square.height, 2);
@@ -68,16 +69,16 @@ TEST(Text, TheBlackSquareIsASolidSquare) {
 }
 
 TEST(Text, ATextOfSpacesHasNoInk) {
-  fake::Session session;
+  support::Session session;
   const ui::TextSize size = load_font(session, 50)->measure(U"   ");
   EXPECT_EQ(size.width, 0);
   EXPECT_EQ(size.height, 0);
 }
 
 TEST(Text, AFileThatIsNoFontEndsTheProgramNamingIt) {
-  fake::Session session;
+  support::Session session;
   EXPECT_THROW(ui::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Close_button.png"), 50),
-               fake::ProcessExit);
+               support::ProcessExit);
   ASSERT_EQ(session.fake.errors().size(), 1u);
   EXPECT_NE(session.fake.errors()[0].find("Oxtavel.Font.otf"), std::string::npos);
 }

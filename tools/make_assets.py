@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Usage: python3 tools/make_assets.py   (Debian's python3 with python3-pil)
 # Rewrites the close button and the three menu buttons in assets/.
 """Draws the four button images that the game reads from its working folder.

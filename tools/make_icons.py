@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the desktop icon of Oxtavel into packaging/icons/hicolor.
 
 One drawing, given once in a 256-unit square, is written both as the scalable

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plots one main-loop pass in the menu against the screen size, beside its
 floor (two presents), from the JSON that oxtavel_bench writes:
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Saves screenshots of the real game at 1920 x 1080 into docs/: the menu,
 a game in each mode with marks on the board, and an end message.
 

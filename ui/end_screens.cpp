@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/end_screens.h"
 
 #include <string_view>
@@ -5,9 +6,9 @@
 #include "game/board.h"
 #include "game/state.h"
 #include "platform/platform.h"
+#include "ui/constants.h"
 #include "ui/menu.h"
 #include "ui/message_position.h"
-#include "ui/texts.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a game ended: the finished board for a second, a one-line message
 // alone on white for a second and a half, then the same mode afresh.
 #pragma once

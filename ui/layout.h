@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every size and position on screen, derived once from the display size.
 #pragma once
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/menu.h"
 
 #include "game/state.h"
 #include "platform/platform.h"
-#include "ui/texts.h"
+#include "ui/constants.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where an end message goes: centred, by floor division, never clipped or
 // scaled, so a message wider than the screen is cut off at both ends.
 #pragma once

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/playing_board.h"
 
 #include "game/check_game_end.h"
 #include "game/state.h"
 #include "platform/platform.h"
+#include "ui/constants.h"
 #include "ui/menu.h"
-#include "ui/texts.h"
 
 namespace {
 

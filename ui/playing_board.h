@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playing screen of the current mode, drawn from scratch.
 #pragma once
 

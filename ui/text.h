@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one display font: FreeType outlines at a fractional pixel size,
 // shaped with HarfBuzz, measured and rendered by the bounding box of the ink.
 #pragma once

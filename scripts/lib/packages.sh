@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages named, when any of them is missing: directly
 # as root, through sudo otherwise. Installs nothing when all are present.
 need_packages() {

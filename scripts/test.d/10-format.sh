@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The code follows .clang-format.
 need_packages clang-format
 cd "$OXTAVEL_ROOT"

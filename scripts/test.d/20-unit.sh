@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The game on the fake platform, under CTest.
 need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
 cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" >/dev/null

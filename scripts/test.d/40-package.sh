@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: builds it, checks it with lintian, installs it, starts
 # the installed game from its desktop entry's command on a private Xvfb
 # display, waits for its window, ends it with SIGTERM (status 0) and removes

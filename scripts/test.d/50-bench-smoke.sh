@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The benchmarks: built with the tests; here only started once, very
 # briefly, to prove that they run (with their own Xvfb). Nothing is timed or
 # judged: the figures are taken by hand (docs/performance.md).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/bench/game_bench.h"
 
 #include <array>
@@ -5,10 +6,10 @@
 #include "app/program.h"
 #include "game/board.h"
 #include "game/state.h"
+#include "ui/constants.h"
 #include "ui/menu.h"
 #include "ui/message_position.h"
 #include "ui/playing_board.h"
-#include "ui/texts.h"
 
 namespace bench {
 namespace {

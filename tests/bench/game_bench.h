@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game does between two inputs, each beside the presents it makes.
 #pragma once
 

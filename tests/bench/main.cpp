@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Oxtavel's benchmarks: each figure beside its floor in one run, at full HD
 // and 4K, on a private Xvfb screen (the production platform) and, where it
 // helps to see the game's own work, on the test fake. A table of ratios

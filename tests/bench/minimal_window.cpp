@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up: the same full-screen window the game opens, one
 // white frame presented, then nothing until asked to quit.
 #include <SDL.h>

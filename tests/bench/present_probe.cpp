@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into a program under measurement: when its Nth present has been
 // handed to the X server, writes the monotonic time in nanoseconds (8
 // bytes) to a file descriptor. OXTAVEL_PROBE_FD and OXTAVEL_PROBE_FRAME say

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console report, followed by a table of every measured figure beside
 // its floor and the ratio the game aims for. Nothing is asserted: the table
 // only says which ratios were met on this run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/bench/sessions.h"
 
 #include <unistd.h>
@@ -18,7 +19,7 @@ struct Live {
   Binding binding;
   platform::Size size;
   std::unique_ptr<platform::SdlPlatform> sdl;
-  std::unique_ptr<fake::FakePlatform> fake;
+  std::unique_ptr<support::FakePlatform> fake;
   std::unique_ptr<Probe> probe;
   std::unique_ptr<FreshState> state;
 
@@ -56,7 +57,7 @@ Probe& session(Binding binding, platform::Size size) {
     next->sdl = std::make_unique<platform::SdlPlatform>();
     next->probe = std::make_unique<Probe>(*next->sdl, true);
   } else {
-    next->fake = std::make_unique<fake::FakePlatform>(size, assets_dir());
+    next->fake = std::make_unique<support::FakePlatform>(size, assets_dir());
     next->fake->keep_frames(false);
     next->probe = std::make_unique<Probe>(*next->fake, false);
   }

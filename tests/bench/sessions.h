@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game, started up and showing its menu, on either binding of the
 // platform: the production one on a private Xvfb screen, or the test fake
 // (presents cost nothing there, so it shows the game's own work alone).

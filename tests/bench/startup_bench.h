@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole program from its start to a given presented frame, as a process
 // on a private Xvfb screen; its peak resident memory too.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private Xvfb server per screen size, started on first use and ended by
 // its PID when the benchmark program ends (or dies: the server is told to
 // follow its parent).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end checks of the real oxtavel on its own Xvfb display.
 
 Usage: e2e_test.py BINARY ASSETS CASE [WIDTHxHEIGHT]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real oxtavel from outside: its own Xvfb, real pointer and key
 events through xdotool, screenshots straight from Xvfb's framebuffer file.
 

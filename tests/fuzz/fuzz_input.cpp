@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/fuzz/fuzz_input.h"
 
 #include <cmath>
@@ -45,13 +46,13 @@ platform::Point edge(const Rect& r, std::uint8_t how) {
 // A byte across the display and one pixel beyond each side.
 int across(std::uint8_t b, int size) { return b * (size + 2) / 256 - 1; }
 
-void hold(fake::FakePlatform& fake, std::int64_t at, unsigned mask) {
+void hold(support::FakePlatform& fake, std::int64_t at, unsigned mask) {
   if ((mask & ((1u << platform::key_count) - 1)) == 0) fake.press(at, {});  // a key the game ignores
   for (int k = 0; k < platform::key_count; ++k)
     if (mask & (1u << k)) fake.press(at, {static_cast<platform::Key>(k)});
 }
 
-void script(fake::FakePlatform& fake, const ui::Layout& l, platform::Size display, Reader& in) {
+void script(support::FakePlatform& fake, const ui::Layout& l, platform::Size display, Reader& in) {
   const Rect* rects[] = {&l.close,        &l.play, &l.play_three_mode, &l.play_local_mode, &l.Space_BG,
                          &l.Space_BG_GS1, &l.rect};
   const Rect* buttons[] = {&l.close, &l.play, &l.play_three_mode, &l.play_local_mode};
@@ -111,10 +112,10 @@ void script(fake::FakePlatform& fake, const ui::Layout& l, platform::Size displa
 std::string run_input(std::span<const std::uint8_t> bytes) {
   Reader in(bytes);
   const platform::Size display = displays[in.next() % std::size(displays)];
-  fake::Session session(display);
+  support::Session session(display);
   session.fake.keep_frames(false);
   script(session.fake, ui::compute_layout(display.width, display.height), display, in);
-  fake::Invariants invariants;
+  support::Invariants invariants;
   invariants.attach(session.fake);
   if (const std::optional<int> status = session.run()) invariants.at_exit(*status);
   return invariants.report();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arbitrary bytes as a run of the game: a display size, then input records
 // (clicks on raw points, cells, rectangle edges and buttons; key-downs with
 // any set of held keys; releases, pointer moves, the quit event), each

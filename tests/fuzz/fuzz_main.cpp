@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer's entry: any broken rule of the game is a crash.
 #include <cstdio>
 #include <cstdlib>

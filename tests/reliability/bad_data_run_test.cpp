@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Broken data files given to the real program, with SDL's dummy video
 // driver: a non-zero status and one line on stderr naming the file; never
 // a signal, never a hang.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Broken data files on the fake platform: which read fails, and that
 // nothing runs after it.
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ TEST_P(BadDataFile, EndsTheProgramAtItsFirstUseWithOneLineNamingIt) {
     GTEST_SKIP() << "root reads a file without read permission; BadDataFileRun runs the program as nobody for this";
   DataDir dir;
   dir.damage(bad.file, bad.damage);
-  fake::Session session({320, 240}, dir.path());
+  support::Session session({320, 240}, dir.path());
   EXPECT_EQ(session.run(), 1);
   ASSERT_EQ(session.fake.errors().size(), 1u);
   EXPECT_NE(session.fake.errors()[0].find('"' + bad.file + '"'), std::string::npos) << session.fake.errors()[0];
@@ -51,7 +52,7 @@ class DataFileBrokenWhileRunning : public testing::TestWithParam<LaterBreak> {};
 TEST_P(DataFileBrokenWhileRunning, EndsTheProgramAtItsNextRead) {
   const LaterBreak& bad = GetParam();
   DataDir dir;
-  fake::Session session({320, 240}, dir.path());
+  support::Session session({320, 240}, dir.path());
   const bool close_image = bad.file == "Close_button.png";
   if (close_image) {
     for (int t = 10; t <= 100; t += 10) session.fake.other_event(t);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A working directory of its own holding the five data files, any of which
 // can be broken in the ways a file on a real disk gets broken.
 #pragma once

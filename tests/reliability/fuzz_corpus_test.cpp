@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz target's corpus, replayed in every test run: each input plays a
 // scene through the dispatch and must keep every rule.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long runs of random input against the whole game on the fake platform,
 // with the rules of the game checked after every event and every drawing
 // step. A failing run names its seed; OXTAVEL_RANDOM_PLAY_SEED=N replays
@@ -24,7 +25,7 @@ using platform::Rect;
 // and input made during the pauses.
 class RandomPlayer {
  public:
-  RandomPlayer(fake::FakePlatform& fake, std::mt19937& random, int budget)
+  RandomPlayer(support::FakePlatform& fake, std::mt19937& random, int budget)
       : fake_(fake), random_(random), budget_(budget) {}
 
   int scripted() const { return scripted_; }
@@ -172,7 +173,7 @@ class RandomPlayer {
     }
   }
 
-  fake::FakePlatform& fake_;
+  support::FakePlatform& fake_;
   std::mt19937& random_;
   int budget_;
   int scripted_ = 0;
@@ -181,8 +182,8 @@ class RandomPlayer {
 };
 
 struct Totals {
-  fake::Invariants::Seen seen;
-  void add(const fake::Invariants::Seen& s) {
+  support::Invariants::Seen seen;
+  void add(const support::Invariants::Seen& s) {
     for (int m = 0; m < 4; ++m) {
       seen.placements[m] += s.placements[m];
       seen.finished_games[m] += s.finished_games[m];
@@ -200,11 +201,11 @@ std::string play(std::uint32_t seed, platform::Size display, int inputs, Totals&
   std::mt19937 random(seed);
   int done = 0;
   for (int run = 0; done < inputs; ++run) {
-    fake::Session session(display);
+    support::Session session(display);
     session.fake.keep_frames(false);
     session.fake.seed(static_cast<std::uint32_t>(random()));
     RandomPlayer player(session.fake, random, inputs - done);
-    fake::Invariants invariants;
+    support::Invariants invariants;
     invariants.where = [&] {
       return "seed " + std::to_string(seed) + ", run " + std::to_string(run) + ", input " +
              std::to_string(done + player.scripted());
@@ -257,7 +258,7 @@ TEST_P(RandomPlay, KeepsEveryRuleAfterEveryEvent) {
   if (one_seed >= 0) return;
   // The input reached every corner: games played, finished and left in
   // every mode, and the program ended from the menu.
-  const fake::Invariants::Seen& seen = totals.seen;
+  const support::Invariants::Seen& seen = totals.seen;
   for (int mode = 1; mode <= 3; ++mode) {
     EXPECT_GT(seen.placements[mode], 0) << "mode " << mode;
     EXPECT_GT(seen.finished_games[mode], 0) << "mode " << mode;

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/expected.h"
 
+#include "ui/constants.h"
 #include "ui/message_position.h"
-#include "ui/texts.h"
 
-namespace fake {
+namespace support {
 
 platform::Image message_screen(const State& s, std::u32string_view text, bool central) {
   auto canvas = platform::Canvas::offscreen(s.window_width, s.window_height);
@@ -19,4 +20,4 @@ platform::Image message_screen(const State& s, std::u32string_view text, bool ce
   return canvas->snapshot();
 }
 
-}  // namespace fake
+}  // namespace support

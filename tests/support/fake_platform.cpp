@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/fake_platform.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include "platform/random_choice.h"
 #include "platform/read_file.h"
 
-namespace fake {
+namespace support {
 namespace {
 void nothing() {}
 }  // namespace
@@ -180,4 +181,4 @@ void FakePlatform::end_process(int status) {
   throw ProcessExit{status};
 }
 
-}  // namespace fake
+}  // namespace support

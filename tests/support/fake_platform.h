@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test binding of the platform: a virtual clock that a pause moves on at
 // once, a script of input at virtual times, scripted or seeded random
 // choices, and every presented frame kept with its time. Drawing happens on
@@ -16,7 +17,7 @@
 
 #include "platform/platform.h"
 
-namespace fake {
+namespace support {
 
 // Thrown by exit_process: the run under test ends with this status.
 struct ProcessExit {
@@ -117,4 +118,4 @@ class FakePlatform final : public platform::Platform {
   std::vector<std::string> errors_;
 };
 
-}  // namespace fake
+}  // namespace support

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/invariants.h"
 
 #include <algorithm>
@@ -5,7 +6,7 @@
 
 #include "game/state.h"
 
-namespace fake {
+namespace support {
 namespace {
 
 constexpr std::size_t max_kept = 20;
@@ -259,4 +260,4 @@ std::string Invariants::report() const {
   return out;
 }
 
-}  // namespace fake
+}  // namespace support

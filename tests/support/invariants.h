@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the game that no input may break, checked from outside while
 // a run goes on: as the game stands between two events, at every present
 // (each change of the state is followed by one before the next change), and
@@ -14,7 +15,7 @@
 
 #include "tests/support/fake_platform.h"
 
-namespace fake {
+namespace support {
 
 class Invariants {
  public:
@@ -66,4 +67,4 @@ class Invariants {
   FakePlatform* fake_ = nullptr;
 };
 
-}  // namespace fake
+}  // namespace support

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/screen.h"
 
 #include <algorithm>
 
-namespace fake {
+namespace support {
 namespace {
 PixelBox clip(const platform::Image& image, const PixelBox& b) {
   return {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, image.width), std::min(b.bottom, image.height)};
@@ -44,4 +45,4 @@ std::optional<PixelBox> ink_box(const platform::Image& image, const PixelBox& wi
   return out;
 }
 
-}  // namespace fake
+}  // namespace support

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Questions asked of a presented frame.
 #pragma once
 
@@ -5,7 +6,7 @@
 
 #include "platform/canvas.h"
 
-namespace fake {
+namespace support {
 
 // Whole-pixel rectangle: [left, right) × [top, bottom).
 struct PixelBox {
@@ -25,4 +26,4 @@ bool all(const platform::Image& image, const PixelBox& box, platform::Colour col
 std::optional<PixelBox> ink_box(const platform::Image& image, const PixelBox& within, platform::Colour background);
 PixelBox whole(const platform::Image& image);
 
-}  // namespace fake
+}  // namespace support

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/session.h"
 
 #include "app/program.h"
 
-namespace fake {
+namespace support {
 
 Session::Session(platform::Size display, std::string data_dir) : fake(display, std::move(data_dir)) {
   platform::bind(&fake);
@@ -38,4 +39,4 @@ State& Session::start_in(int mode) {
   return state();
 }
 
-}  // namespace fake
+}  // namespace support

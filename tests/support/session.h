@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run of the game on the fake platform, with its own fresh state.
 #pragma once
 
@@ -7,7 +8,7 @@
 #include "game/state.h"
 #include "tests/support/fake_platform.h"
 
-namespace fake {
+namespace support {
 
 class Session {
  public:
@@ -33,4 +34,4 @@ class Session {
   bool started_ = false;
 };
 
-}  // namespace fake
+}  // namespace support

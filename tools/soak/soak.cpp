@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real main loop on the fake platform a million times with nothing
 // to do, then a thousand complete games (Classic, 3-Player and Local PvP in
 // turn, chosen and left through the menu), and prints the resident memory
@@ -30,7 +31,7 @@ long resident_kib() {
 class Driver {
  public:
   // Steps in only as a pass takes its events, never while a handler runs.
-  Driver(fake::Session& session, bench::Probe& probe, long passes, long games)
+  Driver(support::Session& session, bench::Probe& probe, long passes, long games)
       : s_(session), probe_(probe), passes_left_(passes), games_left_(games) {
     probe_.on_take_events = [this] { step(); };
   }
@@ -84,7 +85,7 @@ class Driver {
     last_free_ = free;
   }
 
-  fake::Session& s_;
+  support::Session& s_;
   bench::Probe& probe_;
   long passes_left_;
   long games_left_;
@@ -96,7 +97,7 @@ class Driver {
   std::mt19937 random_{2024};
 };
 
-long run(fake::Session& session, bench::Probe& probe, long passes, long games, long* done_passes, long* done_games) {
+long run(support::Session& session, bench::Probe& probe, long passes, long games, long* done_passes, long* done_games) {
   Driver driver(session, probe, passes, games);
   if (const std::optional<int> status = session.run()) {
     std::fprintf(stderr, "oxtavel_soak: the game ended (status %d) before the soak did\n", *status);
@@ -112,7 +113,7 @@ long run(fake::Session& session, bench::Probe& probe, long passes, long games, l
 int main(int argc, char** argv) {
   const long passes = argc > 1 ? std::atol(argv[1]) : 1000000;
   const long games = argc > 2 ? std::atol(argv[2]) : 1000;
-  fake::Session session({1920, 1080}, OXTAVEL_ASSETS);
+  support::Session session({1920, 1080}, OXTAVEL_ASSETS);
   session.fake.keep_frames(false);
   session.fake.seed(99);
   bench::Probe probe(session.fake, true);
