@@ -59,6 +59,12 @@ Canvas::~Canvas() {
   if (owned_) SDL_FreeSurface(surface_);
 }
 
+void Canvas::retarget(SDL_Surface* surface) {
+  if (owned_) SDL_FreeSurface(surface_);
+  surface_ = surface;
+  owned_ = false;
+}
+
 int Canvas::width() const { return surface_->w; }
 int Canvas::height() const { return surface_->h; }
 

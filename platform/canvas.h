@@ -69,6 +69,12 @@ class Canvas {
   int width() const;
   int height() const;
 
+  // Draws on another surface from now on, owned by somebody else: the
+  // window's, after the system replaced it. Its size may differ from the
+  // old one's; every draw clips to the surface it lands on.
+  void retarget(SDL_Surface* surface);
+  SDL_Surface* surface() const { return surface_; }
+
   void fill(Colour colour);
   void fill(const Rect& rect, Colour colour);
   // Reads a PNG data file and draws it with its own transparency, either at
