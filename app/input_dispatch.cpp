@@ -21,17 +21,11 @@ void enter_mode(int mode) {
 // emptied. Local PvP keeps whose turn it is.
 void leave_game() {
   State& s = state();
-  if (s.game_state == three_player_state) {
-    s.opponent_turn = false;
+  const int mode = s.game_state;
+  if (mode != menu_state) {
+    if (mode != local_pvp_state) s.opponent_turn = false;
     s.game_state = menu_state;
-    empty_board(Board::three_player);
-  } else if (s.game_state == classic_state) {
-    s.opponent_turn = false;
-    s.game_state = menu_state;
-    empty_board(Board::classic);
-  } else if (s.game_state == local_pvp_state) {
-    s.game_state = menu_state;
-    empty_board(Board::classic);
+    empty_board(mode == three_player_state ? Board::three_player : Board::classic);
   }
   Main_menu();
 }

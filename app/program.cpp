@@ -6,6 +6,7 @@
 #include "game/state.h"
 #include "platform/platform.h"
 #include "ui/constants.h"
+#include "ui/data_files.h"
 #include "ui/menu.h"
 
 void start_up() {
@@ -19,7 +20,7 @@ void start_up() {
   p.set_caption(std::string(caption_text));
   // The colours and texts are constants (ui/constants.h).
   s.font_size = ui::compute_font_size(s.window_width);
-  s.display_font = ui::Font::load("Oxtavel.Font.otf", p.read_data_file("Oxtavel.Font.otf"), s.font_size);
+  s.display_font = ui::Font::load(font_file, p.read_data_file(font_file), s.font_size);
   s.layout = ui::compute_layout(s.window_width, s.window_height);
   empty_board(Board::three_player);
   empty_board(Board::classic);

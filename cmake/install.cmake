@@ -18,15 +18,8 @@ set(oxtavel_datadir "${CMAKE_INSTALL_DATADIR}/oxtavel")
 set(oxtavel_exedir "${CMAKE_INSTALL_LIBEXECDIR}/oxtavel")
 
 install(TARGETS oxtavel RUNTIME DESTINATION "${oxtavel_exedir}")
-install(
-  FILES
-    assets/Oxtavel.Font.otf
-    assets/Close_button.png
-    assets/Play.Classic.png
-    assets/Play.3_Player.png
-    assets/Play.Local_PVP.png
-    assets/Oxtavel.Font.LICENSE
-  DESTINATION "${oxtavel_datadir}")
+list(TRANSFORM OXTAVEL_DATA_FILES PREPEND assets/ OUTPUT_VARIABLE oxtavel_data_paths)
+install(FILES ${oxtavel_data_paths} assets/Oxtavel.Font.LICENSE DESTINATION "${oxtavel_datadir}")
 # The font's licence points to the full GPL text beside it.
 install(FILES LICENSE DESTINATION "${oxtavel_datadir}" RENAME GPL-3)
 

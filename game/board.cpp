@@ -43,10 +43,9 @@ bool is_free(Board board, int cell) {
 }
 
 bool place_mark(Board board, int cell, int code, TurnUpdate update) {
+  if (!is_free(board, cell)) return false;
   std::vector<int>& list = free_list(board);
-  auto at = std::lower_bound(list.begin(), list.end(), cell);
-  if (at == list.end() || *at != cell) return false;
-  list.erase(at);  // the rest keep their ascending order
+  list.erase(std::lower_bound(list.begin(), list.end(), cell));  // the rest keep their ascending order
   cell_of(board, cell) = code;
   State& s = state();
   switch (update) {

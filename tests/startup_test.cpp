@@ -10,14 +10,12 @@
 #include "tests/support/screen.h"
 #include "tests/support/session.h"
 #include "ui/constants.h"
+#include "ui/data_files.h"
 
 namespace {
 
 using support::PixelBox;
 using support::Session;
-
-const char* const data_files[] = {"Oxtavel.Font.otf", "Close_button.png", "Play.Classic.png", "Play.3_Player.png",
-                                  "Play.Local_PVP.png"};
 
 TEST(StartUp, RunsItsStepsInOrderAndDrawsTheMenu) {
   Session session({1920, 1080});

@@ -31,6 +31,14 @@ void fill_white() { platform::current().canvas().fill(white); }
 void present() { platform::current().present(); }
 void pause(int milliseconds) { platform::current().pause(milliseconds); }
 
+// Player_Won's message. In Local PvP the turn has already passed on, so it
+// names the player who lost.
+std::u32string_view winner_text() {
+  const State& s = state();
+  if (s.game_state == local_pvp_state) return s.player_turn == 1 ? player_2_wins_text : player_1_wins_text;
+  return you_win_text;
+}
+
 // The two 3-Player opponents' screens differ only in their text.
 void opponent_line(std::u32string_view text) {
   Close_Button();
@@ -45,23 +53,11 @@ void opponent_line(std::u32string_view text) {
 }  // namespace
 
 void Player_Won() {
-  const State& s = state();
   Close_Button();
   pause(1000);
   fill_white();
-  if (s.game_state == three_player_state || s.game_state == classic_state) {
-    draw_in_central_rectangle(you_win_text);
-    present();
-  } else if (s.game_state == local_pvp_state) {
-    // The turn has already passed on, so it names the player who lost.
-    if (s.player_turn == 1) {
-      draw_in_central_rectangle(player_2_wins_text);
-      present();
-    } else if (s.player_turn == 2) {
-      draw_in_central_rectangle(player_1_wins_text);
-      present();
-    }
-  }
+  draw_in_central_rectangle(winner_text());
+  present();
   pause(1500);
   restart_game();
 }

@@ -4,6 +4,7 @@
 #include "game/state.h"
 #include "platform/platform.h"
 #include "ui/constants.h"
+#include "ui/data_files.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ void Close_Button() {
   platform::Canvas& canvas = platform::current().canvas();
   // The image is stored at 50 × 50.
   if (close.width != 50)
-    canvas.draw_png_scaled("Close_button.png", close);
+    canvas.draw_png_scaled(close_button_file, close);
   else
-    canvas.draw_png("Close_button.png", close.x, close.y);
+    canvas.draw_png(close_button_file, close.x, close.y);
   platform::current().present();
 }
 
@@ -34,8 +35,8 @@ void Main_menu() {
   const ui::Layout& l = state().layout;
   platform::current().canvas().fill(white);
   Close_Button();
-  draw_menu_button("Play.Classic.png", l.play);
-  draw_menu_button("Play.3_Player.png", l.play_three_mode);
-  draw_menu_button("Play.Local_PVP.png", l.play_local_mode);
+  draw_menu_button(play_classic_file, l.play);
+  draw_menu_button(play_three_player_file, l.play_three_mode);
+  draw_menu_button(play_local_pvp_file, l.play_local_mode);
   platform::current().present();
 }

@@ -24,9 +24,7 @@ cmake --build "$OXTAVEL_BUILD" --target oxtavel -j "$(nproc)"
 work="$(mktemp -d)"
 game="" watcher=""
 trap '[ -n "$game" ] && kill -KILL "$game" 2>/dev/null; [ -n "$watcher" ] && kill "$watcher" 2>/dev/null; rm -rf "$work"' EXIT
-for f in Oxtavel.Font.otf Close_button.png Play.Classic.png Play.3_Player.png Play.Local_PVP.png; do
-  cp "$OXTAVEL_ROOT/assets/$f" "$work/"
-done
+cp "$OXTAVEL_ROOT"/assets/*.otf "$OXTAVEL_ROOT"/assets/*.png "$work/"
 cd "$work"
 # In the main loop the close image is read on every pass: once it has been
 # read fifty times the program is well in.

@@ -11,7 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (ANY, BLACK, CAPTION, DATA_FILES, WHITE, Failure, Session, image_on_white,  # noqa: E402
+from harness import (ANY, BLACK, CAPTION, WHITE, Failure, Session, image_on_white,  # noqa: E402
                      centre, check, need_tools, picture_mismatches, read_png, visible_centre, wait_until)
 
 MODES = {"3-Player": "1", "Classic": "2", "Local PvP": "3"}
@@ -448,7 +448,7 @@ def main(argv):
     need_tools()
     if case.startswith(("missing:", "damaged:")):
         how, name = case.split(":", 1)
-        check(name in DATA_FILES, f"no data file {name}")
+        check(os.path.isfile(os.path.join(assets, name)), f"no data file {name}")
         data_file_case(how, name)(binary, assets)
         return
     width, height = map(int, argv[4].split("x"))

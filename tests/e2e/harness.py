@@ -17,7 +17,6 @@ import tempfile
 import time
 import zlib
 
-DATA_FILES = ("Oxtavel.Font.otf", "Close_button.png", "Play.Classic.png", "Play.3_Player.png", "Play.Local_PVP.png")
 CAPTION = "Oxtavel.V-7"
 
 WHITE = (255, 255, 255)
@@ -498,7 +497,8 @@ class Session:
         self.workdir = tempfile.mkdtemp(prefix="oxtavel-e2e-")
         self.datadir = os.path.join(self.workdir, "data")
         os.mkdir(self.datadir)
-        for name in DATA_FILES:
+        # The assets folder holds the data files the game reads.
+        for name in sorted(os.listdir(assets)):
             if name in damage:
                 with open(os.path.join(self.datadir, name), "wb") as f:
                     f.write(b"this is not what the name says\n" * 10)

@@ -12,6 +12,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "ui/data_files.h"
+
 namespace reliability {
 namespace fs = std::filesystem;
 namespace {
@@ -69,7 +71,7 @@ const char* name_of(Damage damage) {
 
 std::vector<BadFile> every_bad_file() {
   std::vector<BadFile> out;
-  for (const std::string& file : data_files) {
+  for (const std::string file : data_files) {
     for (Damage d : {Damage::missing, Damage::empty, Damage::truncated, Damage::random_bytes, Damage::directory,
                      Damage::unreadable})
       out.push_back({file, d});
@@ -91,12 +93,12 @@ DataDir::DataDir() {
   path_ = pattern;
   fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
-  for (const std::string& file : data_files) fs::copy_file(fs::path(OXTAVEL_ASSETS) / file, fs::path(path_) / file);
+  for (const char* file : data_files) fs::copy_file(fs::path(OXTAVEL_ASSETS) / file, fs::path(path_) / file);
 }
 
 DataDir::~DataDir() {
   std::error_code ignored;
-  for (const std::string& file : data_files) fs::permissions(fs::path(path_) / file, fs::perms::owner_all, ignored);
+  for (const char* file : data_files) fs::permissions(fs::path(path_) / file, fs::perms::owner_all, ignored);
   fs::remove_all(path_, ignored);
 }
 

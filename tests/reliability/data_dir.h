@@ -9,9 +9,6 @@
 
 namespace reliability {
 
-inline const std::vector<std::string> data_files = {"Oxtavel.Font.otf", "Close_button.png", "Play.Classic.png",
-                                                    "Play.3_Player.png", "Play.Local_PVP.png"};
-
 enum class Damage {
   missing,
   empty,
