@@ -2,14 +2,13 @@
 #include "platform/canvas.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/platform.h"
-#include "platform/png_check.h"
+#include "platform/png_decode.h"
 
 namespace platform {
 namespace {
@@ -27,14 +26,10 @@ SDL_Rect pixel_rect(const Rect& r) {
 
 // Decoded afresh on every draw: the file is the image, nothing is cached.
 SurfacePtr load_png(const std::string& name) {
-  std::vector<std::uint8_t> bytes = current().read_data_file(name);
+  const std::vector<std::uint8_t> bytes = current().read_data_file(name);
   std::string error;
-  if (!check_png(bytes, error)) current().fail_data_file(name, "not a usable PNG image: " + error);
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SurfacePtr image(rw ? IMG_LoadPNG_RW(rw) : nullptr);
-  if (rw) SDL_RWclose(rw);
-  if (!image) current().fail_data_file(name, std::string("not a readable PNG image: ") + IMG_GetError());
-  SDL_SetSurfaceBlendMode(image.get(), SDL_BLENDMODE_BLEND);
+  SurfacePtr image(decode_png(bytes, error));
+  if (!image) current().fail_data_file(name, "not a usable PNG image: " + error);
   return image;
 }
 

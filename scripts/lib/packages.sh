@@ -27,4 +27,4 @@ need_packages() {
 }
 
 # What building the game needs.
-build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-image-dev libpng-dev libfreetype-dev libharfbuzz-dev)
+build_packages=(cmake make g++ pkg-config libsdl2-dev libpng-dev libfreetype-dev libharfbuzz-dev)

@@ -70,9 +70,11 @@ grep -q "<release version=\"$version\"" "$root"/packaging/*.metainfo.xml ||
 grep -q "^\.TH OXTAVEL 6 .* \"Oxtavel $version\"" "$root/packaging/oxtavel.6" ||
   fail "the man page is not headed with version $version"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libfreetype6 libharfbuzz0b; do
+for lib in libsdl2-2.0-0 libpng16-16 libfreetype6 libharfbuzz0b; do
   [[ ", $depends" == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
 done
+# libpng decodes the images itself; SDL_image would only bring its own decoders.
+[[ "$depends" != *libsdl2-image* ]] || fail "Depends names SDL_image: $depends"
 
 # Warnings count as failures too; a justified one goes into a lintian override.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/png_decode.h"
+
+#include <SDL.h>
+#include <png.h>
+
+namespace platform {
+
+SDL_Surface* decode_png(std::span<const std::uint8_t> bytes, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = image.message;
+    return nullptr;
+  }
+  // The size is known before a pixel is decoded or a byte allocated for it.
+  if (image.width > largest_image_side || image.height > largest_image_side ||
+      std::uint64_t{image.width} * image.height > largest_image_area) {
+    error = "it declares " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+            " pixels, more than any screen";
+    png_image_free(&image);
+    return nullptr;
+  }
+  // RGBA32 is the byte order R, G, B, A on any machine, as libpng writes it.
+  image.format = PNG_FORMAT_RGBA;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),
+                                                        static_cast<int>(image.height), 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    error = std::string("no memory for its pixels: ") + SDL_GetError();
+    png_image_free(&image);
+    return nullptr;
+  }
+  if (!png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr)) {
+    error = image.message;
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+  return surface;
+}
+
+}  // namespace platform

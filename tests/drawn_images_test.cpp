@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Images as they reach the screen, pixel for pixel: every frame of the menu
+// and of boards with marks, and a coloured, partly transparent image drawn at
+// its stored size and resized, each against a digest of frames known to be
+// right (recorded when SDL_image still decoded the images). A decoder or a
+// blit that gets the alpha, the order of the colour channels or the resizing
+// wrong changes them.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/board.h"
+#include "tests/support/session.h"
+
+namespace {
+
+using support::Session;
+
+// FNV-1a over the sizes and pixels of every frame in order.
+class Digest {
+ public:
+  void add(const platform::Image& image) {
+    word(static_cast<std::uint32_t>(image.width));
+    word(static_cast<std::uint32_t>(image.height));
+    for (std::uint32_t p : image.pixels) word(p);
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  void word(std::uint32_t w) {
+    for (int i = 0; i < 4; ++i) value_ = (value_ ^ ((w >> (8 * i)) & 0xFFu)) * 0x100000001b3u;
+  }
+  std::uint64_t value_ = 0xcbf29ce484222325u;
+};
+
+std::string hex(std::uint64_t v) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(v));
+  return text;
+}
+
+struct GameFrames {
+  const char* name;
+  platform::Size display;
+  std::uint64_t digest;
+};
+
+void PrintTo(const GameFrames& frames, std::ostream* out) { *out << frames.name; }
+
+class DrawnImages : public testing::TestWithParam<GameFrames> {};
+
+// 1280 × 800 draws the menu images at their stored size and the close button
+// resized; 1366 × 768 resizes all of them to fractional rectangles.
+TEST_P(DrawnImages, MenuAndBoardsWithMarksLookAsRecorded) {
+  Session session(GetParam().display);
+  ASSERT_EQ(session.start_up(), std::nullopt);
+  State& s = session.s();
+  s.game_state = three_player_state;
+  place_mark(Board::three_player, 1, x_mark, TurnUpdate::none);
+  place_mark(Board::three_player, 6, o_mark, TurnUpdate::none);
+  place_mark(Board::three_player, 12, a_mark, TurnUpdate::none);
+  s.game_state = classic_state;
+  place_mark(Board::classic, 5, x_mark, TurnUpdate::none);
+  place_mark(Board::classic, 3, o_mark, TurnUpdate::none);
+  Digest digest;
+  for (const support::Frame& frame : session.fake.frames()) digest.add(*frame.image);
+  EXPECT_EQ(hex(digest.value()), hex(GetParam().digest)) << session.fake.frames().size() << " frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DrawnImages,
+                         testing::Values(GameFrames{"StoredSizeMenu", {1280, 800}, 0xd157a430dcb4dcacu},
+                                         GameFrames{"AllResized", {1366, 768}, 0x4c2bf2b8b5388eecu}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 16 × 12 pixels, every channel different and changing across the image,
+// alpha from fully transparent (left column) to opaque (right column).
+void write_colour_fixture(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 16;
+  image.height = 12;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> pixels;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int alpha = x == 0 ? 0 : x == 15 ? 255 : (x * 17 + y * 23) % 256;
+      pixels.insert(pixels.end(), {static_cast<png_byte>(x * 16 + 8), static_cast<png_byte>(y * 20 + 5),
+                                   static_cast<png_byte>(250 - x * 10 - y * 3), static_cast<png_byte>(alpha)});
+    }
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) << image.message;
+}
+
+TEST(DrawnImages, AColouredTranslucentImageAtItsSizeAndResizedLooksAsRecorded) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("oxtavel-colour-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  write_colour_fixture((dir / "Colours.png").string());
+  Session session({96, 48}, dir.string());
+  session.fake.open_window({96, 48});
+  platform::Canvas& canvas = session.fake.canvas();
+  canvas.fill({40, 120, 200});
+  canvas.draw_png("Colours.png", 3, 2);
+  canvas.draw_png_scaled("Colours.png", {22.3, 4.6, 41.2, 29.7});  // enlarged, fractional edges
+  canvas.draw_png_scaled("Colours.png", {70, 30, 9, 7});           // reduced
+  canvas.draw_png_scaled("Colours.png", {80, 2, 16, 40});          // one side kept, one stretched
+  Digest digest;
+  digest.add(canvas.snapshot());
+  fs::remove_all(dir);
+  EXPECT_EQ(hex(digest.value()), hex(0x66a7c5fcddd75e51u));
+}
+
+}  // namespace
