@@ -5,18 +5,32 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/random_choice.h"
 #include "platform/read_file.h"
+#include "platform/video_driver.h"
 
 namespace platform {
 namespace {
 
-[[noreturn]] void die(const char* what) {
-  std::fprintf(stderr, "oxtavel: %s: %s\n", what, SDL_GetError());
+[[noreturn]] void end_with(const std::string& line) {
+  std::fprintf(stderr, "oxtavel: %s\n", line.c_str());
   SDL_Quit();
   std::exit(1);
 }
+
+[[noreturn]] void die(const char* what) { end_with(std::string(what) + ": " + SDL_GetError()); }
+
+class SdlWindowSurface final : public SurfaceSource {
+ public:
+  explicit SdlWindowSurface(SDL_Window* window) : window_(window) {}
+  SDL_Surface* surface() override { return SDL_GetWindowSurface(window_); }
+  bool show() override { return SDL_UpdateWindowSurface(window_) == 0; }
+
+ private:
+  SDL_Window* window_;
+};
 
 }  // namespace
 
@@ -25,10 +39,20 @@ SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {}
 SdlPlatform::~SdlPlatform() = default;
 
 void SdlPlatform::init_media() {
-  // A plain shared-memory window surface: the game draws in software anyway,
-  // and a GL-backed one costs a renderer's worth of threads and memory.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) die("cannot start the display");
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  const std::string driver = chosen ? chosen : "";
+  // With no display to reach, SDL falls back to a driver that shows nothing
+  // and the game would spin unseen: unless that driver was asked for.
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!shows_a_screen(driver) && !asked_for(driver, asked ? asked : ""))
+    end_with("no display to play on (SDL chose its \"" + driver + "\" driver; is DISPLAY or WAYLAND_DISPLAY set?)");
+  // The game draws in software: where the driver has a plain shared-memory
+  // window surface (x11), SDL's GL-backed one would only cost a renderer's
+  // worth of threads and memory. Elsewhere (wayland has none) SDL's own
+  // path is the only one. SDL reads this when it first makes the window's
+  // surface; a value the user set in the environment wins.
+  if (has_plain_surface(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 Size SdlPlatform::desktop_size() {
@@ -41,16 +65,19 @@ void SdlPlatform::open_window(Size size) {
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height,
                              SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (!window_) die("cannot open the full-screen window");
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) die("cannot reach the window's surface");
-  canvas_ = std::make_unique<Canvas>(surface);
+  source_ = std::make_unique<SdlWindowSurface>(window_);
+  surface_ = std::make_unique<WindowSurface>(*source_);
+  if (!surface_->open()) die("cannot reach the window's surface");
 }
 
 void SdlPlatform::set_caption(const std::string& caption) { SDL_SetWindowTitle(window_, caption.c_str()); }
 
-Canvas& SdlPlatform::canvas() { return *canvas_; }
+Canvas& SdlPlatform::canvas() { return surface_->canvas(); }
 
-void SdlPlatform::present() { SDL_UpdateWindowSurface(window_); }
+void SdlPlatform::present() {
+  std::string error;
+  if (!surface_->present(error)) end_with(error);
+}
 
 std::vector<EventType> SdlPlatform::take_events() {
   std::vector<EventType> batch;
@@ -63,6 +90,10 @@ std::vector<EventType> SdlPlatform::take_events() {
       case SDL_QUIT: batch.push_back(EventType::Quit); break;
       case SDL_MOUSEBUTTONDOWN: batch.push_back(EventType::MouseButtonDown); break;
       case SDL_KEYDOWN: batch.push_back(EventType::KeyDown); break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_->size_changed();
+        batch.push_back(EventType::Other);
+        break;
       default: batch.push_back(EventType::Other); break;
     }
   }

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/platform.h"
+#include "platform/window_surface.h"
 
 struct SDL_Window;
 
@@ -37,7 +38,8 @@ class SdlPlatform final : public Platform {
 
  private:
   SDL_Window* window_ = nullptr;
-  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<SurfaceSource> source_;
+  std::unique_ptr<WindowSurface> surface_;
   std::mt19937 random_;
 };
 

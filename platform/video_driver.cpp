@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/video_driver.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+bool shows_a_screen(std::string_view driver) {
+  // The desktops, the console's own display, and the browser's canvas.
+  for (std::string_view name : {"x11", "wayland", "KMSDRM", "RPI", "vivante", "emscripten"})
+    if (same_name(driver, name)) return true;
+  return false;
+}
+
+bool asked_for(std::string_view driver, std::string_view asked) {
+  // As SDL reads the list: each name whole, no spaces around the commas.
+  while (!asked.empty()) {
+    const std::size_t comma = asked.find(',');
+    if (same_name(asked.substr(0, comma), driver)) return !driver.empty();
+    if (comma == std::string_view::npos) break;
+    asked.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+bool has_plain_surface(std::string_view driver) { return same_name(driver, "x11"); }
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the video driver SDL chose means for the game: whether a person can
+// see its window, and which kind of window surface suits it. The names are
+// SDL's (SDL_GetCurrentVideoDriver), compared without regard to case.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// True for the drivers that put a window on a screen a person looks at;
+// false for offscreen, dummy, evdev and any name not known to do so.
+bool shows_a_screen(std::string_view driver);
+
+// True when `driver` is one of the comma-separated names in `asked` (the
+// user's SDL_VIDEODRIVER, empty when unset).
+bool asked_for(std::string_view driver, std::string_view asked);
+
+// True for the drivers with a plain shared-memory window surface of their
+// own; the others reach the window only through SDL's texture path.
+bool has_plain_surface(std::string_view driver);
+
+}  // namespace platform

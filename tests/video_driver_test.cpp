@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the game makes of the video driver SDL chose.
+#include "platform/video_driver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(VideoDriver, OnlyDriversWithAWindowOnAScreenCount) {
+  struct Case {
+    const char* driver;
+    bool shows;
+  };
+  for (Case c : {Case{"x11", true}, Case{"wayland", true}, Case{"KMSDRM", true}, Case{"kmsdrm", true},
+                 Case{"X11", true}, Case{"offscreen", false}, Case{"dummy", false}, Case{"evdev", false},
+                 Case{"", false}, Case{"x11x", false}, Case{"somethingnew", false}})
+    EXPECT_EQ(platform::shows_a_screen(c.driver), c.shows) << c.driver;
+}
+
+TEST(VideoDriver, AskedForMeansNamedWholeInTheList) {
+  struct Case {
+    const char* driver;
+    const char* asked;
+    bool named;
+  };
+  for (Case c :
+       {Case{"dummy", "dummy", true}, Case{"dummy", "x11,dummy", true}, Case{"dummy", "DUMMY", true},
+        Case{"offscreen", "offscreen,x11", true}, Case{"offscreen", "", false}, Case{"offscreen", "x11", false},
+        Case{"offscreen", "wayland,x11", false}, Case{"dummy", "dumm", false}, Case{"dummy", "dummy2", false},
+        Case{"dummy", "xdummy", false}, Case{"", "", false}, Case{"", "x11,", false}})
+    EXPECT_EQ(platform::asked_for(c.driver, c.asked), c.named) << c.driver << " in \"" << c.asked << "\"";
+}
+
+TEST(VideoDriver, OnlyX11HasAPlainSurfaceOfItsOwn) {
+  EXPECT_TRUE(platform::has_plain_surface("x11"));
+  EXPECT_TRUE(platform::has_plain_surface("X11"));
+  for (const char* driver : {"wayland", "KMSDRM", "offscreen", "dummy", ""})
+    EXPECT_FALSE(platform::has_plain_surface(driver)) << driver;
+}
+
+}  // namespace
