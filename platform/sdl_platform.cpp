@@ -62,13 +62,15 @@ Size SdlPlatform::desktop_size() {
 }
 
 void SdlPlatform::open_window(Size size) {
-  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height,
-                             SDL_WINDOW_FULLSCREEN_DESKTOP);
+  window_ =
+      SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, window_flags());
   if (!window_) die("cannot open the full-screen window");
   source_ = std::make_unique<SdlWindowSurface>(window_);
   surface_ = std::make_unique<WindowSurface>(*source_);
   if (!surface_->open()) die("cannot reach the window's surface");
 }
+
+std::uint32_t SdlPlatform::window_flags() const { return SDL_WINDOW_FULLSCREEN_DESKTOP; }
 
 void SdlPlatform::set_caption(const std::string& caption) { SDL_SetWindowTitle(window_, caption.c_str()); }
 

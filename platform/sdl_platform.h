@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The production binding: a real full-screen window, SDL's event queue and
-// clock, a random engine seeded afresh on every run.
+// clock, a random engine seeded afresh on every run. Other SDL targets (the
+// browser) derive from it and replace desktop_size() and window_flags().
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <random>
 
@@ -13,7 +15,7 @@ struct SDL_Window;
 
 namespace platform {
 
-class SdlPlatform final : public Platform {
+class SdlPlatform : public Platform {
  public:
   SdlPlatform();
   ~SdlPlatform() override;
@@ -33,6 +35,9 @@ class SdlPlatform final : public Platform {
   void shutdown_display() override;
 
  protected:
+  // The SDL_CreateWindow flags of open_window(): full screen on a desktop.
+  virtual std::uint32_t window_flags() const;
+
   void end_for_data_file(const std::string& name, const std::string& reason) override;
   void end_process(int status) override;
 
