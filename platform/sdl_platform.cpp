@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/random_choice.h"
@@ -134,7 +135,11 @@ std::vector<std::uint8_t> SdlPlatform::read_data_file(const std::string& name) {
 }
 
 void SdlPlatform::end_for_data_file(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "oxtavel: cannot use data file \"%s\": %s\n", name.c_str(), reason.c_str());
+  // The folder as the game sees it: the name alone does not say where it looked.
+  std::error_code failed;
+  const std::string folder = std::filesystem::current_path(failed).string();
+  std::fprintf(stderr, "oxtavel: cannot use data file \"%s\" in %s: %s\n", name.c_str(),
+               failed ? "the working directory" : folder.c_str(), reason.c_str());
   SDL_Quit();
   std::exit(1);
 }

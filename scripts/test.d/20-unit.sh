@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The game on the fake platform, under CTest.
+# The game on the fake platform, under CTest. A run that finds no test fails.
 need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
-cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" >/dev/null
+cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" "${test_build_settings[@]}" >/dev/null
 cmake --build "$OXTAVEL_BUILD" -j "$(nproc)"
-ctest --test-dir "$OXTAVEL_BUILD" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$OXTAVEL_BUILD" --no-tests=error --output-on-failure -j "$(nproc)"

@@ -7,19 +7,19 @@ need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libben
 #    real program they start is built with them too.
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 asan_build="${OXTAVEL_ASAN_BUILD:-$OXTAVEL_ROOT/build-sanitizers}"
-cmake -S "$OXTAVEL_ROOT" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$sanitize" \
+cmake -S "$OXTAVEL_ROOT" -B "$asan_build" "${test_build_settings[@]}" "-DCMAKE_CXX_FLAGS=$sanitize" \
   "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize" \
   "-DCMAKE_MODULE_LINKER_FLAGS=$sanitize" >/dev/null
 cmake --build "$asan_build" -j "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$asan_build" --output-on-failure -LE e2e -j "$(nproc)"
+  ctest --test-dir "$asan_build" --no-tests=error --output-on-failure -LE e2e -j "$(nproc)"
 
 # 2. The real program, built as shipped, under valgrind with SDL's dummy
 #    video driver: start-up, a while of the main loop, then SIGTERM, which
 #    SDL turns into the quit event. It must end with status 0 and valgrind
 #    must find no memory error and no definite leak.
-cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" >/dev/null
+cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" "${test_build_settings[@]}" >/dev/null
 cmake --build "$OXTAVEL_BUILD" --target oxtavel -j "$(nproc)"
 work="$(mktemp -d)"
 game="" watcher=""

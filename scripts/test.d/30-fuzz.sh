@@ -2,9 +2,14 @@
 # The fuzz target over the input dispatch, run for a bounded time from the
 # committed corpus. Any crash, sanitizer report or broken rule of the game
 # fails; the input that did it is kept in the build folder to replay.
-need_packages "${build_packages[@]}" clang libclang-rt-14-dev
+need_packages "${build_packages[@]}" clang
+# libFuzzer and the sanitizers' runtime come in a package named for clang's
+# major version: the one that matches the clang installed.
+clang_major="$(clang++ -dumpversion | cut -d. -f1)"
+need_packages "libclang-rt-$clang_major-dev"
 fuzz_build="${OXTAVEL_FUZZ_BUILD:-$OXTAVEL_ROOT/build-fuzz}"
-cmake -S "$OXTAVEL_ROOT" -B "$fuzz_build" -DCMAKE_CXX_COMPILER=clang++ -DOXTAVEL_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$OXTAVEL_ROOT" -B "$fuzz_build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DOXTAVEL_FUZZ=ON -DOXTAVEL_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$fuzz_build" --target oxtavel_fuzz_input -j "$(nproc)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

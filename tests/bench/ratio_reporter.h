@@ -5,6 +5,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -22,7 +23,9 @@ struct Pairing {
 
 class RatioReporter final : public benchmark::ConsoleReporter {
  public:
-  explicit RatioReporter(std::vector<Pairing> pairings) : pairings_(std::move(pairings)) {}
+  // Colour only on a terminal: a log file gets no escape codes.
+  explicit RatioReporter(std::vector<Pairing> pairings)
+      : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular), pairings_(std::move(pairings)) {}
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 

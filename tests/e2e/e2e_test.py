@@ -435,7 +435,9 @@ def data_file_case(how, name):
             err = game.stderr()
             check(status != 0, f"{how} {name}: exit status 0")
             lines = err.splitlines()
-            check(len(lines) == 1 and lines[0].startswith(f'oxtavel: cannot use data file "{name}": '),
+            # The line names the folder the game looked in, as the game sees it.
+            folder = os.path.realpath(s.datadir)
+            check(len(lines) == 1 and lines[0].startswith(f'oxtavel: cannot use data file "{name}" in {folder}: '),
                   f"{how} {name}: stderr was {err!r}")
         finally:
             s.close()

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -100,13 +101,16 @@ bool nobody_can_run_the_program() {
   return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void expect_one_line_failure(const Outcome& o, const std::string& file) {
+void expect_one_line_failure(const Outcome& o, const std::string& file, const std::string& dir) {
   EXPECT_FALSE(o.timed_out) << "the program hung";
   ASSERT_TRUE(o.exited) << "ended by signal " << o.signal << "; stderr: " << o.err;
   EXPECT_NE(o.status, 0);
   const auto lines = o.err_lines();
   ASSERT_EQ(lines.size(), 1u) << "stderr: " << o.err;
-  EXPECT_NE(lines[0].find('"' + file + '"'), std::string::npos) << lines[0];
+  // It names the file and the folder the program ran in, as getcwd gives it.
+  const std::string start =
+      "oxtavel: cannot use data file \"" + file + "\" in " + std::filesystem::canonical(dir).string() + ": ";
+  EXPECT_TRUE(lines[0].starts_with(start)) << lines[0] << "\ndoes not start with\n" << start;
 }
 
 TEST(BadDataFileRun, TheGoodFilesKeepTheProgramRunningUntilSigterm) {
@@ -135,7 +139,7 @@ TEST_P(BadDataFileRun, EndsWithANonZeroStatusAndOneLineNamingTheFile) {
   }
   DataDir dir;
   dir.damage(bad.file, bad.damage);
-  expect_one_line_failure(run_game(dir.path(), as_nobody), bad.file);
+  expect_one_line_failure(run_game(dir.path(), as_nobody), bad.file, dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, BadDataFileRun, testing::ValuesIn(reliability::every_bad_file()),
@@ -153,7 +157,7 @@ TEST_P(CloseImageBrokenWhileRunning, EndsTheProgramWithANonZeroStatus) {
     return true;
   });
   ASSERT_TRUE(was_running) << "the program ended before the file was broken: " << o.err;
-  expect_one_line_failure(o, "Close_button.png");
+  expect_one_line_failure(o, "Close_button.png", dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, CloseImageBrokenWhileRunning,

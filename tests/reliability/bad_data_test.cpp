@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/reliability/data_dir.h"
 #include "tests/support/session.h"
@@ -27,7 +28,10 @@ TEST_P(BadDataFile, EndsTheProgramAtItsFirstUseWithOneLineNamingIt) {
   support::Session session({320, 240}, dir.path());
   EXPECT_EQ(session.run(), 1);
   ASSERT_EQ(session.fake.errors().size(), 1u);
-  EXPECT_NE(session.fake.errors()[0].find('"' + bad.file + '"'), std::string::npos) << session.fake.errors()[0];
+  // It names the file and the folder it was looked for in.
+  const std::string start =
+      "cannot use data file \"" + bad.file + "\" in " + std::filesystem::canonical(dir.path()).string() + ": ";
+  EXPECT_TRUE(session.fake.errors()[0].starts_with(start)) << session.fake.errors()[0];
   // Its first read is its only one, and the very next thing is the exit.
   const auto& log = session.fake.log();
   ASSERT_GE(log.size(), 2u);

@@ -2,6 +2,7 @@
 #include "tests/support/fake_platform.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/random_choice.h"
@@ -171,7 +172,12 @@ void FakePlatform::shutdown_display() {
 }
 
 void FakePlatform::end_for_data_file(const std::string& name, const std::string& reason) {
-  errors_.push_back("cannot use data file \"" + name + "\": " + reason);
+  // The real platform names its working directory as getcwd gives it
+  // (absolute, links resolved); here the data folder stands for it.
+  std::error_code failed;
+  const std::string folder = std::filesystem::weakly_canonical(data_dir_, failed).string();
+  errors_.push_back("cannot use data file \"" + name + "\" in " + (failed ? "the working directory" : folder) + ": " +
+                    reason);
   log_.push_back("exit 1");
   throw ProcessExit{1};
 }

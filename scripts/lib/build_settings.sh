@@ -1,0 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Every cache setting that the test build relies on, stated at each of its
+# configures: a build folder keeps its cache, so a setting left out here would
+# be whatever an earlier configure, by hand or by another command, left there.
+test_build_settings=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DOXTAVEL_WERROR=ON -DOXTAVEL_FUZZ=OFF)
