@@ -1,18 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Debian package: builds it, checks it with lintian, installs it, starts
-# the installed game from its desktop entry's command on a private Xvfb
-# display, waits for its window, ends it with SIGTERM (status 0) and removes
-# the package again, also when a check fails.
+# The Debian package: builds it, checks its contents, metadata and launcher
+# and runs lintian; then installs it, starts the installed game from its
+# desktop entry's command on a private Xvfb display, waits for its window,
+# ends it with SIGTERM (status 0) and removes the package again, also when a
+# check fails. An oxtavel package that this stage did not install is left
+# as it is: the built package is then checked without installing it.
 set -euo pipefail
 need_packages "${build_packages[@]}" dpkg-dev file lintian desktop-file-utils appstream python3-pil \
   xvfb x11-utils xdotool
 
 root="$OXTAVEL_ROOT"
-build="$root/build-package"
+# Its own build folder: README's build-package/ is the reader's.
+build="$root/build-deb"
 work="$(mktemp -d)"
 xvfb_pid=""
 game_pid=""
-installed=""
+installed=()  # what this stage installed, oxtavel first: it removes exactly these
 
 fail() {
   echo "40-package: $*" >&2
@@ -29,8 +32,8 @@ cleanup() {
     kill -TERM "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
-  if [ -n "$installed" ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq oxtavel >/dev/null 2>&1 || true
+  if [ ${#installed[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" >/dev/null 2>&1 || true
   fi
   if [ "$status" -ne 0 ] && [ -s "$work/game.log" ]; then
     echo "40-package: the game printed:" >&2
@@ -50,10 +53,12 @@ diff -r "$work/icons" "$root/packaging/icons/hicolor" >/dev/null ||
   fail "packaging/icons differ from what tools/make_icons.py draws: run it and commit the result"
 
 # Built the way Debian builds packages: its hardening flags, no CMake build type.
+# The flags go in as cache settings: CXXFLAGS and LDFLAGS would count only at
+# a folder's first configure.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None >/dev/null
+cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None -DOXTAVEL_WERROR=ON -DOXTAVEL_FUZZ=OFF \
+  "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
@@ -76,17 +81,57 @@ done
 # libpng decodes the images itself; SDL_image would only bring its own decoders.
 [[ "$depends" != *libsdl2-image* ]] || fail "Depends names SDL_image: $depends"
 
+# Its contents: the launcher, the program, every file of assets/ in the data
+# folder with the GPL beside the font's licence, and the desktop's files.
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+expected=(/usr/games/oxtavel /usr/libexec/oxtavel/oxtavel /usr/share/oxtavel/GPL-3
+  /usr/share/applications/org.oxtavel.Oxtavel.desktop /usr/share/metainfo/org.oxtavel.Oxtavel.metainfo.xml
+  /usr/share/man/man6/oxtavel.6.gz /usr/share/doc/oxtavel/copyright /usr/share/doc/oxtavel/changelog.gz)
+for f in "$root"/assets/*; do expected+=("/usr/share/oxtavel/$(basename "$f")"); done
+for path in "${expected[@]}"; do
+  grep -qx "$path" "$work/contents" || fail "the package lacks $path"
+done
+cmp -s <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/oxtavel/copyright) "$root/packaging/copyright" ||
+  fail "the package's copyright file is not packaging/copyright"
+
+# The launcher answers --help and --version itself, from the unpacked tree.
+mkdir "$work/unpacked"
+dpkg-deb -x "$deb" "$work/unpacked"
+launcher_options() {
+  local launcher="$1" out status
+  out="$("$launcher" --version 2>&1)" || fail "$launcher --version: status $?"
+  [ "$out" = "oxtavel $version" ] || fail "$launcher --version printed '$out', not 'oxtavel $version'"
+  out="$("$launcher" --help 2>&1)" || fail "$launcher --help: status $?"
+  [[ "$out" == "usage: oxtavel "* && "$out" == *"man 6 oxtavel"* && "$out" == *"$2"* ]] ||
+    fail "$launcher --help does not give the usage, the man page and the data folder $2: $out"
+  status=0
+  "$launcher" --no-such-option >"$work/option.out" 2>"$work/option.err" || status=$?
+  [ "$status" -eq 2 ] && [ ! -s "$work/option.out" ] && [ "$(wc -l <"$work/option.err")" -eq 1 ] &&
+    grep -q '^usage: oxtavel ' "$work/option.err" ||
+    fail "$launcher --no-such-option: status $status (not 2) or not one line of usage on stderr"
+}
+launcher_options "$work/unpacked/usr/games/oxtavel" "$work/unpacked/usr/share/oxtavel"
+echo "launcher: --version prints \"oxtavel $version\", --help the usage, any other argument status 2"
+
 # Warnings count as failures too; a justified one goes into a lintian override.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings"; }
 grep -v '^running with root privileges' "$work/lintian.log" || true
 
 if dpkg-query -W -f='${db:Status-Status}' oxtavel 2>/dev/null | grep -qx installed; then
-  echo "40-package: oxtavel was installed already; it is replaced now and removed at the end" >&2
+  echo "40-package: an oxtavel package ($(dpkg-query -W -f='${Version}' oxtavel)) is installed, not by this stage:" \
+    "it stays as it is, and the built package is checked without installing it (done above)"
+  exit 0
 fi
-installed=yes
+# Whatever the install brings besides the package goes again at the end too.
+mapfile -t brought < <(apt-get install -s --no-install-recommends "$deb" 2>/dev/null |
+  awk '/^Inst / && $2 != "oxtavel" {print $2}')
+installed=(oxtavel "${brought[@]}")
+[ ${#brought[@]} -eq 0 ] || echo "40-package: installing with it ${brought[*]}, removed again at the end"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log" >&2; fail "the package does not install"; }
+launcher_options /usr/games/oxtavel /usr/share/oxtavel
+echo "installed: /usr/games/oxtavel --version prints \"oxtavel $version\""
 
 # Start it as the desktop would: the entry's command, looked up in a user's PATH.
 desktop_file="$(dpkg -L oxtavel | grep '^/usr/share/applications/.*\.desktop$')"
@@ -144,8 +189,8 @@ game_pid=""
 [ "$status" -eq 0 ] || fail "the game ended with status $status after SIGTERM"
 echo "SIGTERM: exit status 0"
 
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq oxtavel >/dev/null
-installed=""
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" >/dev/null
+installed=()
 ! dpkg-query -W -f='${db:Status-Status}' oxtavel 2>/dev/null | grep -qx installed || fail "oxtavel is still installed"
 for path in /usr/games/oxtavel /usr/libexec/oxtavel /usr/share/oxtavel "$desktop_file"; do
   [ ! -e "$path" ] || fail "$path is left after removal"
