@@ -14,8 +14,13 @@ using support::Session;
 
 const std::vector<int> full_classic = {1, 2, 3, 4, 5, 6, 7, 8, 9};
 
-// The layout of the default 640 × 480 test display.
-const ui::Layout layout = ui::compute_layout(640, 480);
+// Where a click goes, in the layout the game computed for the session's display.
+using Where = platform::Rect (*)(const ui::Layout&);
+
+// A point on no button and no cell: left of the board, level with its middle.
+platform::Rect off_everything(const ui::Layout& l) {
+  return {l.Space_BG.x / 2, l.Space_BG.y + l.Space_BG.height / 2, 0, 0};
+}
 
 int marks_on(const State& s, int code) { return static_cast<int>(std::count(s.space.begin(), s.space.end(), code)); }
 int marks_on_GS1(const State& s, int code) {
@@ -24,13 +29,16 @@ int marks_on_GS1(const State& s, int code) {
 
 TEST(MenuClick, ChoosesAModeOrEndsTheProgram) {
   struct Case {
-    platform::Rect where;
+    Where where;
     int mode;
   };
-  for (Case c : {Case{layout.play, classic_state}, Case{layout.play_three_mode, three_player_state},
-                 Case{layout.play_local_mode, local_pvp_state}, Case{{2, 470, 1, 1}, menu_state}}) {
+  for (Case c : {Case{[](const ui::Layout& l) { return l.play; }, classic_state},
+                 Case{[](const ui::Layout& l) { return l.play_three_mode; }, three_player_state},
+                 Case{[](const ui::Layout& l) { return l.play_local_mode; }, local_pvp_state},
+                 Case{off_everything, menu_state}}) {
     Session session;
-    session.fake.click(0, c.where);
+    session.start_up();
+    session.fake.click(0, c.where(session.s().layout));
     EXPECT_EQ(session.run(), std::nullopt);
     EXPECT_EQ(session.s().game_state, c.mode);
     // The button lies over the board, yet the click is no move.
@@ -38,44 +46,44 @@ TEST(MenuClick, ChoosesAModeOrEndsTheProgram) {
     EXPECT_EQ(session.fake.pauses(), std::vector<int>{});
   }
   Session session;
-  session.fake.click(0, layout.close);
+  session.start_up();
+  session.fake.click(0, session.s().layout.close);
   EXPECT_EQ(session.run(), 0);
 }
 
+// Each row is one key-down with all its keys held: the digit that starts a
+// mode is also that mode's move in the same event.
 TEST(MenuKeys, DigitsChooseAModeAndShiftPlacesInTheSameEvent) {
   struct Case {
     const char* name;
     std::vector<Key> held;
     std::optional<int> exit;
     int mode;
-    int x_marks;  // on the mode's board after the event
+    int x_cell;  // where the one "x" lands on the mode's board; 0 for none
     int o_marks;
   };
   const Case cases[] = {
       {"2 alone", {Key::Digit2}, std::nullopt, classic_state, 0, 0},
-      {"Shift 2", {Key::LeftShift, Key::Digit2}, std::nullopt, classic_state, 1, 1},
-      {"Shift 3", {Key::RightShift, Key::Digit3}, std::nullopt, local_pvp_state, 1, 0},
+      {"Shift 2", {Key::LeftShift, Key::Digit2}, std::nullopt, classic_state, 2, 1},
+      {"Shift 3", {Key::RightShift, Key::Digit3}, std::nullopt, local_pvp_state, 3, 0},
       {"Shift 1", {Key::LeftShift, Key::Digit1}, std::nullopt, three_player_state, 0, 0},
       {"1 and 2", {Key::Digit1, Key::Digit2}, std::nullopt, three_player_state, 0, 0},
       {"Escape with digits", {Key::Escape, Key::Digit2, Key::Digit3}, 0, menu_state, 0, 0},
   };
   for (const Case& c : cases) {
     Session session;
-    for (Key k : c.held) session.fake.press(0, {k});
+    session.fake.press(0, c.held);
     EXPECT_EQ(session.run(), c.exit) << c.name;
     const State& s = session.s();
     EXPECT_EQ(s.game_state, c.mode) << c.name;
-    if (c.mode == three_player_state) {
-      EXPECT_EQ(marks_on_GS1(s, x_mark), c.x_marks) << c.name;
-    } else {
-      EXPECT_EQ(marks_on(s, x_mark), c.x_marks) << c.name;
-      EXPECT_EQ(marks_on(s, o_mark), c.o_marks) << c.name;
+    const bool three = c.mode == three_player_state;
+    EXPECT_EQ(three ? marks_on_GS1(s, x_mark) : marks_on(s, x_mark), c.x_cell == 0 ? 0 : 1) << c.name;
+    if (c.x_cell != 0) {
+      const auto cell = static_cast<std::size_t>(c.x_cell);
+      EXPECT_EQ(three ? s.space_GS1[cell] : s.space[cell], x_mark) << c.name;
     }
+    EXPECT_EQ(marks_on(s, o_mark), c.o_marks) << c.name;
   }
-  Session session;
-  session.fake.press(0, {Key::LeftShift, Key::Digit2});
-  session.run();
-  EXPECT_EQ(session.s().space[2], x_mark);
 }
 
 TEST(LeavingAGame, EscapeOrTheCloseButtonLeadBackToTheMenuNeverOut) {
@@ -83,6 +91,7 @@ TEST(LeavingAGame, EscapeOrTheCloseButtonLeadBackToTheMenuNeverOut) {
     for (bool by_escape : {true, false}) {
       Session session;
       session.start_in(mode);
+      const ui::Layout& layout = session.s().layout;
       if (by_escape)
         session.fake.press(0, {Key::Escape});
       else
@@ -100,6 +109,7 @@ TEST(LeavingAGame, ResetsThatModesBoardAndNothingElse) {
   Session session;
   session.start_up();
   State& s = session.s();
+  const ui::Layout& layout = s.layout;
   s.space[4] = x_mark;  // as if a game of Classic were under way
   s.Available_list = {1, 2, 3, 5, 6, 7, 8, 9};
   s.game_state = three_player_state;
@@ -114,8 +124,9 @@ TEST(LeavingAGame, ResetsThatModesBoardAndNothingElse) {
   EXPECT_EQ(s.space[4], x_mark);
 
   Session pvp;
-  pvp.fake.click(0, layout.play_local_mode);
-  pvp.fake.click(10000, layout.Space[1]);  // player 1
+  pvp.start_up();
+  pvp.fake.click(0, pvp.s().layout.play_local_mode);
+  pvp.fake.click(10000, pvp.s().layout.Space[1]);  // player 1
   pvp.fake.press(20000, {Key::Escape});
   pvp.fake.release_all(20001);
   pvp.fake.press(30000, {Key::Digit3});
@@ -130,28 +141,30 @@ TEST(LeavingAGame, ResetsThatModesBoardAndNothingElse) {
 TEST(ClassicClick, AlwaysPausesButRepliesOnlyToAMark) {
   struct Case {
     const char* name;
-    platform::Rect where;
+    Where where;
     bool occupied;
     int o_marks;
   };
-  const platform::Rect gap{layout.Space[1].x + layout.Space[1].width + 5, layout.Space[1].y + 5, 0, 0};
-  for (Case c :
-       {Case{"free cell", layout.Space[5], false, 1}, Case{"taken cell", layout.Space[5], true, 0},
-        Case{"gap", gap, false, 0}, Case{"outside", {5, 470, 0, 0}, false, 0}, Case{"close", layout.close, false, 0}}) {
+  const Where cell_5 = [](const ui::Layout& l) { return l.Space[5]; };
+  const Where gap = [](const ui::Layout& l) {
+    return platform::Rect{l.Space[1].x + l.Space[1].width + 5, l.Space[1].y + 5, 0, 0};
+  };
+  const Where close = [](const ui::Layout& l) { return l.close; };
+  for (Case c : {Case{"free cell", cell_5, false, 1}, Case{"taken cell", cell_5, true, 0}, Case{"gap", gap, false, 0},
+                 Case{"outside", off_everything, false, 0}, Case{"close", close, false, 0}}) {
     Session session;
     State& s = session.start_in(classic_state);
     if (c.occupied) {
       s.space[5] = x_mark;
       s.Available_list = {1, 2, 3, 4, 6, 7, 8, 9};
     }
-    session.fake.click(0, c.where);
+    session.fake.click(0, c.where(s.layout));
     session.run();
     EXPECT_EQ(session.fake.pauses(), std::vector<int>{500}) << c.name;
     EXPECT_EQ(marks_on(s, o_mark), c.o_marks) << c.name;
   }
   Session session;
-  session.start_in(classic_state);
-  session.fake.click(0, layout.close);
+  session.fake.click(0, session.start_in(classic_state).layout.close);
   session.run();
   const auto& log = session.fake.log();
   auto menu = std::find(log.begin(), log.end(), "read Play.Local_PVP.png");
@@ -192,8 +205,8 @@ TEST(Keys, AreReadWhenTheEventIsHandled) {
   Session session;
   State& s = session.start_in(classic_state);
   session.fake.press(0, {Key::Digit4});
-  session.fake.press(10, {Key::RightShift});  // Shift after the digit
-  session.fake.click(20000, {5, 470, 0, 0});  // a pause from 20000 to 20500
+  session.fake.press(10, {Key::RightShift});            // Shift after the digit
+  session.fake.click(20000, off_everything(s.layout));  // a pause from 20000 to 20500
   session.fake.press(20100, {Key::LeftShift, Key::Digit6});
   session.fake.release_all(20200);  // gone before that key-down is handled
   session.fake.choose_next({1, 2});
@@ -206,10 +219,11 @@ TEST(Keys, AreReadWhenTheEventIsHandled) {
 TEST(Clicks, AreHandledAfterAPauseAtThePointersNewPlace) {
   Session session;
   State& s = session.start_in(classic_state);
+  const ui::Layout& layout = s.layout;
   session.fake.choose_next({9, 8});
-  session.fake.click(0, layout.Space[1]);    // pauses until 500
-  session.fake.click(100, layout.Space[2]);  // made in the pause...
-  session.fake.move_pointer(300, 320, 240);  // ...handled with the pointer on cell 5
+  session.fake.click(0, layout.Space[1]);           // pauses until 500
+  session.fake.click(100, layout.Space[2]);         // made in the pause...
+  session.fake.move_pointer(300, layout.Space[5]);  // ...handled with the pointer on cell 5
   session.run();
   EXPECT_EQ(s.space[1], x_mark);
   EXPECT_EQ(s.space[2], empty_cell);
@@ -233,7 +247,7 @@ TEST(ThreePlayer, OnlyClicksPlaceAndBothOpponentsReply) {
   State& s = session.start_in(three_player_state);
   session.fake.press(0, {Key::LeftShift, Key::Digit1});
   session.fake.choose_next({6, 7});
-  session.fake.click(100, layout.Space_GS1[16]);
+  session.fake.click(100, s.layout.Space_GS1[16]);
   session.fake.move_pointer(101, 0, 0);
   session.run();
   EXPECT_EQ(s.space_GS1[1], empty_cell);
@@ -250,7 +264,7 @@ TEST(ThreePlayer, NoOpponentMovesAfterTheHumansWin) {
   State& s = session.start_in(three_player_state);
   s.space_GS1[1] = s.space_GS1[2] = x_mark;
   s.Available_list_GS1 = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-  session.fake.click(0, layout.Space_GS1[3]);
+  session.fake.click(0, s.layout.Space_GS1[3]);
   session.run();
   EXPECT_EQ(session.fake.pauses(), (std::vector<int>{1000, 1500, 500}));
   EXPECT_EQ(s.Available_list_GS1.size(), 16u);
@@ -258,6 +272,8 @@ TEST(ThreePlayer, NoOpponentMovesAfterTheHumansWin) {
 
 TEST(LocalPvp, PlayersTakeTurnsAndATakenCellKeepsTheTurn) {
   Session session;
+  session.start_up();
+  const ui::Layout& layout = session.s().layout;
   session.fake.click(0, layout.play_local_mode);
   session.fake.click(10, layout.Space[5]);                             // player 1
   session.fake.click(20, layout.Space[5]);                             // taken: still player 2
@@ -297,8 +313,7 @@ TEST(EscapeWithMarksHeld, LeavesWithoutPlacing) {
 
 TEST(Quit, QueuedBehindAClickWaitsForItsWholeHandling) {
   Session session;
-  session.start_in(classic_state);
-  session.fake.click(0, layout.Space[5]);
+  session.fake.click(0, session.start_in(classic_state).layout.Space[5]);
   session.fake.quit(10);
   session.fake.choose_next({1});
   EXPECT_EQ(session.run(), 0);
@@ -310,20 +325,20 @@ TEST(Quit, QueuedBehindAClickWaitsForItsWholeHandling) {
 TEST(FullGames, EveryModeEndsAndStartsAgain) {
   struct Case {
     const char* name;
-    std::function<void(support::FakePlatform&)> script;
+    std::function<void(support::FakePlatform&, const ui::Layout&)> script;
     std::u32string_view message;
     bool central;
   };
   const Case cases[] = {
       {"Classic by clicks",
-       [](support::FakePlatform& f) {
+       [](support::FakePlatform& f, const ui::Layout& layout) {
          f.click(0, layout.play);
          f.choose_next({4, 5});
          for (int i = 0; i < 3; ++i) f.click(10000 * (i + 1), layout.Space[i + 1]);
        },
        you_win_text, true},
       {"Three players by clicks",
-       [](support::FakePlatform& f) {
+       [](support::FakePlatform& f, const ui::Layout& layout) {
          f.press(0, {Key::Digit1});
          f.choose_next({5, 9, 6, 10, 7});  // "o" 5, 6, 7 makes a row
          f.click(10000, layout.Space_GS1[1]);
@@ -332,7 +347,7 @@ TEST(FullGames, EveryModeEndsAndStartsAgain) {
        },
        opponent_O_wins_text, false},
       {"Local PvP by keys",
-       [](support::FakePlatform& f) {
+       [](support::FakePlatform& f, const ui::Layout&) {
          f.press(0, {Key::Digit3});
          f.release_all(1);
          for (int i = 0; i < 5; ++i) {
@@ -345,7 +360,8 @@ TEST(FullGames, EveryModeEndsAndStartsAgain) {
   };
   for (const Case& c : cases) {
     Session session;
-    c.script(session.fake);
+    session.start_up();
+    c.script(session.fake, session.s().layout);
     EXPECT_EQ(session.run(), std::nullopt) << c.name;
     const State& s = session.s();
     const platform::Image message = support::message_screen(s, c.message, c.central);

@@ -25,6 +25,10 @@ void FakePlatform::move_pointer(std::int64_t at_ms, int x, int y) {
   at(at_ms, move, std::nullopt);
 }
 
+void FakePlatform::move_pointer(std::int64_t at_ms, const platform::Rect& r) {
+  move_pointer(at_ms, static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+}
+
 void FakePlatform::click(std::int64_t at_ms, int x, int y) {
   auto move = [this, x, y] { pointer_ = {x, y}; };
   at(at_ms, move, platform::EventType::MouseButtonDown);
@@ -34,8 +38,8 @@ void FakePlatform::click(std::int64_t at_ms, const platform::Rect& r) {
   click(at_ms, static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
 }
 
-void FakePlatform::press(std::int64_t at_ms, std::initializer_list<platform::Key> keys) {
-  auto hold = [this, held = std::vector<platform::Key>(keys)] {
+void FakePlatform::press(std::int64_t at_ms, std::vector<platform::Key> keys) {
+  auto hold = [this, held = std::move(keys)] {
     for (platform::Key k : held) keys_.held[static_cast<int>(k)] = true;
   };
   at(at_ms, hold, platform::EventType::KeyDown);

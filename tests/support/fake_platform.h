@@ -39,9 +39,10 @@ class FakePlatform final : public platform::Platform {
   // The script. Each entry takes effect at its virtual time: pointer and keys
   // change, and the event joins the queue.
   void move_pointer(std::int64_t at_ms, int x, int y);
-  void click(std::int64_t at_ms, int x, int y);                               // moves there, then a button-down event
-  void click(std::int64_t at_ms, const platform::Rect& r);                    // at the rectangle's centre
-  void press(std::int64_t at_ms, std::initializer_list<platform::Key> keys);  // held, plus one key-down event
+  void move_pointer(std::int64_t at_ms, const platform::Rect& r);   // to the rectangle's centre
+  void click(std::int64_t at_ms, int x, int y);                     // moves there, then a button-down event
+  void click(std::int64_t at_ms, const platform::Rect& r);          // at the rectangle's centre
+  void press(std::int64_t at_ms, std::vector<platform::Key> keys);  // all held, plus one key-down event
   void release(std::int64_t at_ms, std::initializer_list<platform::Key> keys);
   void release_all(std::int64_t at_ms);
   void quit(std::int64_t at_ms);
