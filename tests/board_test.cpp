@@ -46,18 +46,37 @@ TEST(Placing, TheSameNumberOnTheTwoBoardsIsTwoCells) {
   EXPECT_TRUE(is_free(Board::classic, 3));
 }
 
+// The turn variables already hold their new values when the board is
+// presented, which is what the end check and the next reply read.
 TEST(Placing, UpdatesTheTurnsBeforeTheRedraw) {
+  struct Step {
+    int mode;
+    int cell;
+    int code;
+    TurnUpdate update;
+    int player_turn;
+    bool opponent_turn;
+  };
+  const Step steps[] = {
+      {local_pvp_state, 1, x_mark, TurnUpdate::hand_over_player_turn, 2, false},
+      {local_pvp_state, 2, o_mark, TurnUpdate::hand_over_player_turn, 1, false},
+      {classic_state, 3, x_mark, TurnUpdate::set_opponent_turn, 1, true},
+      {classic_state, 4, o_mark, TurnUpdate::clear_opponent_turn, 1, false},
+  };
   Session session;
   State& s = session.start_in(local_pvp_state);
-  place_mark(Board::classic, 1, x_mark, TurnUpdate::hand_over_player_turn);
-  EXPECT_EQ(s.player_turn, 2);
-  place_mark(Board::classic, 2, o_mark, TurnUpdate::hand_over_player_turn);
-  EXPECT_EQ(s.player_turn, 1);
-  s.game_state = classic_state;
-  place_mark(Board::classic, 3, x_mark, TurnUpdate::set_opponent_turn);
-  EXPECT_TRUE(s.opponent_turn);
-  place_mark(Board::classic, 4, o_mark, TurnUpdate::clear_opponent_turn);
-  EXPECT_FALSE(s.opponent_turn);
+  std::vector<std::pair<int, bool>> presented;  // the turns at each present
+  session.fake.on_present = [&] { presented.emplace_back(s.player_turn, s.opponent_turn); };
+  for (const Step& step : steps) {
+    s.game_state = step.mode;
+    presented.clear();
+    place_mark(Board::classic, step.cell, step.code, step.update);
+    ASSERT_FALSE(presented.empty()) << "cell " << step.cell;
+    for (const auto& turns : presented)
+      EXPECT_EQ(turns, std::pair(step.player_turn, step.opponent_turn)) << "cell " << step.cell;
+    EXPECT_EQ(s.player_turn, step.player_turn);
+    EXPECT_EQ(s.opponent_turn, step.opponent_turn);
+  }
 }
 
 TEST(Restart, EmptiesBothBoardsAndResetsTheTurnsInEveryMode) {
