@@ -2,6 +2,7 @@
 // Every size and position follows from the display size.
 #include <gtest/gtest.h>
 
+#include "platform/platform.h"
 #include "tests/support/screen.h"
 #include "ui/layout.h"
 
@@ -81,13 +82,25 @@ INSTANTIATE_TEST_SUITE_P(Displays, LayoutAtAnySize,
                                          std::pair{2560, 1080}, std::pair{2500, 1400}, std::pair{1023, 767},
                                          std::pair{640, 480}));
 
+// A rectangle from x 10 to 40 and y 20 to 60: each edge approached from
+// inside, on it, and from outside, the other coordinate in the middle.
 TEST(HitTest, BothEdgesCount) {
-  const Rect r{10.5, 20, 30, 40};
-  EXPECT_FALSE(ui::hits(r, 10, 30));
-  EXPECT_TRUE(ui::hits(r, 11, 20));
-  EXPECT_TRUE(ui::hits(r, 40, 60));  // 40.5 right edge, 60 bottom edge
-  EXPECT_FALSE(ui::hits(r, 41, 30));
-  EXPECT_FALSE(ui::hits(r, 20, 61));
+  const Rect r{10, 20, 30, 40};
+  struct Edge {
+    const char* name;
+    platform::Point inside, on, outside;
+  };
+  const Edge edges[] = {
+      {"left", {11, 40}, {10, 40}, {9, 40}},
+      {"right", {39, 40}, {40, 40}, {41, 40}},
+      {"top", {25, 21}, {25, 20}, {25, 19}},
+      {"bottom", {25, 59}, {25, 60}, {25, 61}},
+  };
+  for (const Edge& e : edges) {
+    EXPECT_TRUE(ui::hits(r, e.inside.x, e.inside.y)) << e.name;
+    EXPECT_TRUE(ui::hits(r, e.on.x, e.on.y)) << e.name;
+    EXPECT_FALSE(ui::hits(r, e.outside.x, e.outside.y)) << e.name;
+  }
 }
 
 TEST(PixelRule, EdgesRoundToTheNearestPixelBoundary) {
