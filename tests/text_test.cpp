@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display font: measured and rendered by the ink, at fractional sizes.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 #include "tests/support/session.h"
@@ -12,6 +15,35 @@ namespace {
 
 std::unique_ptr<ui::Font> load_font(support::Session& session, double size) {
   return ui::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Oxtavel.Font.otf"), size);
+}
+
+// One character as FreeType's own glyph renderer draws it at the origin,
+// apart from the game's shaping, box and clipping: every pixel of its ink,
+// in the smallest whole-pixel box around the outline.
+struct Rendering {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> coverage;  // rows top down
+};
+Rendering freetype_rendering(support::Session& session, double size, char32_t c) {
+  const std::vector<std::uint8_t> bytes = session.fake.read_data_file("Oxtavel.Font.otf");
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  Rendering out;
+  if (FT_Init_FreeType(&library) == 0 &&
+      FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0 &&
+      FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::llround(size * 64)), 72, 72) == 0 &&
+      FT_Load_Char(face, c, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER) == 0) {
+    const FT_Bitmap& b = face->glyph->bitmap;
+    out.width = static_cast<int>(b.width);
+    out.height = static_cast<int>(b.rows);
+    for (unsigned y = 0; y < b.rows; ++y) {
+      const unsigned char* row = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch;
+      out.coverage.insert(out.coverage.end(), row, row + b.width);
+    }
+  }
+  if (face) FT_Done_Face(face);
+  if (library) FT_Done_FreeType(library);
+  return out;
 }
 
 long ink(const platform::TextImage& image) { return std::accumulate(image.coverage.begin(), image.coverage.end(), 0L); }
@@ -27,6 +59,25 @@ TEST(Text, TheMeasuredSizeIsTheRenderedImagesSize) {
       EXPECT_EQ(measured.height, image.height) << size;
       EXPECT_GT(image.width, 0);
       EXPECT_EQ(image.coverage.size(), static_cast<std::size_t>(image.width * image.height));
+    }
+  }
+}
+
+// Measured and rendered, a mark is exactly FreeType's own rendering of its
+// glyph: no ink cut off, no blank edge added, nothing moved.
+TEST(Text, AMarksBoxHoldsExactlyItsInk) {
+  support::Session session;
+  for (double size : {10.0, 27.32, 42.7, 64.0, 100.0, 136.6, 192.0, 213.3}) {
+    auto font = load_font(session, size);
+    for (char32_t c : {U'x', U'o', U'a', U'■'}) {
+      const std::u32string_view text(&c, 1);
+      const Rendering expected = freetype_rendering(session, size, c);
+      ASSERT_FALSE(expected.coverage.empty());
+      const ui::TextSize measured = font->measure(text);
+      EXPECT_EQ(measured.width, expected.width) << size << " U+" << std::hex << static_cast<int>(c);
+      EXPECT_EQ(measured.height, expected.height) << size << " U+" << std::hex << static_cast<int>(c);
+      EXPECT_EQ(font->render(text, black).coverage, expected.coverage)
+          << size << " U+" << std::hex << static_cast<int>(c);
     }
   }
 }
