@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -88,6 +92,50 @@ Outcome run_game(const std::string& dir, bool as_nobody, const std::function<boo
   return out;
 }
 
+// Counts the reads of one file by anybody: each ends in closing the file
+// unwritten. The close image is read once in start-up and again on every
+// pass of the main loop, so its second read means the program is in the
+// loop, with SDL's signal handlers long installed.
+class ReadWatch {
+ public:
+  explicit ReadWatch(const std::string& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ < 0 || ::inotify_add_watch(fd_, path.c_str(), IN_CLOSE_NOWRITE) < 0)
+      ADD_FAILURE() << "cannot watch " << path << ": " << std::strerror(errno);
+  }
+  ~ReadWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ReadWatch(const ReadWatch&) = delete;
+  ReadWatch& operator=(const ReadWatch&) = delete;
+
+  // Until the file has been read `reads` times in all, as long as `pid`
+  // runs (it is not reaped): false if it ended or `limit` passed first.
+  bool wait_for(int reads, pid_t pid, std::chrono::milliseconds limit = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (reads_ < reads) {
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid)
+        return false;
+      if (fd_ < 0 || std::chrono::steady_clock::now() > deadline) return false;
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 10) <= 0) continue;
+      alignas(inotify_event) char buffer[4096];
+      for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+        for (const char* at = buffer; at < buffer + got;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(at);
+          if (event->mask & IN_CLOSE_NOWRITE) ++reads_;
+          at += sizeof(inotify_event) + event->len;
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  int reads_ = 0;
+};
+
 // Whether the user nobody can run the program where it was built: a clone
 // under a private home folder may not let it in.
 bool nobody_can_run_the_program() {
@@ -115,11 +163,14 @@ void expect_one_line_failure(const Outcome& o, const std::string& file, const st
 
 TEST(BadDataFileRun, TheGoodFilesKeepTheProgramRunningUntilSigterm) {
   DataDir dir;
-  const Outcome o = run_game(dir.path(), false, [](pid_t pid) {
-    std::this_thread::sleep_for(500ms);
+  ReadWatch close_image(dir.path() + "/Close_button.png");
+  bool in_main_loop = false;
+  const Outcome o = run_game(dir.path(), false, [&](pid_t pid) {
+    in_main_loop = close_image.wait_for(2, pid);
     ::kill(pid, SIGTERM);  // SDL turns it into the quit event
     return true;
   });
+  ASSERT_TRUE(in_main_loop) << "the program never reached its main loop: " << o.err;
   ASSERT_TRUE(o.exited) << "signal " << o.signal;
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
@@ -149,10 +200,10 @@ class CloseImageBrokenWhileRunning : public testing::TestWithParam<Damage> {};
 
 TEST_P(CloseImageBrokenWhileRunning, EndsTheProgramWithANonZeroStatus) {
   DataDir dir;
+  ReadWatch close_image(dir.path() + "/Close_button.png");
   bool was_running = false;
   const Outcome o = run_game(dir.path(), false, [&](pid_t pid) {
-    std::this_thread::sleep_for(500ms);
-    was_running = ::waitpid(pid, nullptr, WNOHANG) == 0;
+    was_running = close_image.wait_for(2, pid);
     dir.damage("Close_button.png", GetParam());
     return true;
   });
