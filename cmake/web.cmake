@@ -1,0 +1,61 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The browser build (configured by scripts/web with emcmake): the same game
+# over the web binding, linked into build-web/site/ with the page around it.
+#   site/index.html, page.js          the page: a canvas over the viewport
+#   site/oxtavel.{js,wasm,data}       the program and its five data files
+#   site/oxtavel.webmanifest, icons/  what installing the page needs
+#   site/service-worker.js            keeps the site for offline visits
+
+set(OXTAVEL_WEB_CACHE "" CACHE PATH "Cache of the web build's libraries and test tools (scripts/web sets it)")
+set(oxtavel_site "${CMAKE_BINARY_DIR}/site")
+
+target_sources(oxtavel_platform PRIVATE platform/web_platform.cpp)
+
+add_executable(oxtavel_web app/main_web.cpp)
+target_link_libraries(oxtavel_web PRIVATE oxtavel_game)
+set_target_properties(oxtavel_web PROPERTIES OUTPUT_NAME oxtavel SUFFIX .js RUNTIME_OUTPUT_DIRECTORY "${oxtavel_site}")
+# The data files sit in the root of the program's file system, which is its
+# working directory: the game reads them by the same names as on a desktop.
+set(oxtavel_preload)
+set(oxtavel_data_paths)
+foreach(file IN LISTS OXTAVEL_DATA_FILES)
+  list(APPEND oxtavel_preload "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets/${file}@/${file}")
+  list(APPEND oxtavel_data_paths "${PROJECT_SOURCE_DIR}/assets/${file}")
+endforeach()
+set(OXTAVEL_WEB_LINK_OPTIONS
+    # The game's pauses block it: ASYNCIFY turns SDL_Delay into a wait that
+    # returns to the browser meanwhile.
+    -sASYNCIFY
+    -sASYNCIFY_STACK_SIZE=65536
+    -sALLOW_MEMORY_GROWTH=1
+    # exit() ends the program and reaches the page's Module.onExit.
+    -sEXIT_RUNTIME=1
+    -sENVIRONMENT=web)
+target_link_options(oxtavel_web PRIVATE ${OXTAVEL_WEB_LINK_OPTIONS} ${oxtavel_preload})
+set_property(TARGET oxtavel_web APPEND PROPERTY LINK_DEPENDS "${oxtavel_data_paths}")
+
+# The page, its icons, and a service worker naming every file of the site
+# and a cache named after their content.
+set(oxtavel_page_files index.html page.js oxtavel.webmanifest)
+set(oxtavel_icon_sizes 128 256 512)
+set(oxtavel_page_inputs)
+foreach(file IN LISTS oxtavel_page_files)
+  list(APPEND oxtavel_page_inputs "${PROJECT_SOURCE_DIR}/platform/web/${file}")
+endforeach()
+foreach(size IN LISTS oxtavel_icon_sizes)
+  list(APPEND oxtavel_page_inputs "${PROJECT_SOURCE_DIR}/packaging/icons/hicolor/${size}x${size}/apps/oxtavel.png")
+endforeach()
+add_custom_command(
+  OUTPUT "${oxtavel_site}/service-worker.js"
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DSITE=${oxtavel_site} "-DPAGE_FILES=${oxtavel_page_files}"
+          "-DICON_SIZES=${oxtavel_icon_sizes}" -P ${PROJECT_SOURCE_DIR}/platform/web/site.cmake
+  DEPENDS oxtavel_web ${oxtavel_page_inputs} ${PROJECT_SOURCE_DIR}/platform/web/service-worker.js
+          ${PROJECT_SOURCE_DIR}/platform/web/site.cmake
+  COMMENT "Assembling the site"
+  VERBATIM)
+add_custom_target(oxtavel_site ALL DEPENDS "${oxtavel_site}/service-worker.js")
+
+include(CTest)
+if(BUILD_TESTING)
+  add_subdirectory(tests/web)
+endif()
