@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What the end-to-end tests (CTest label e2e, run by the next stage) need:
 # an X server of their own, real input from outside, window queries, and
-# Debian's Python to drive it all.
-need_packages xvfb xdotool x11-utils python3
+# Debian's Python to drive it all; for the other desktops, a Wayland
+# compositor (with Mesa's EGL and software renderer, which SDL's Wayland
+# window surface draws through), a window manager and xrandr.
+need_packages xvfb xdotool x11-utils python3 weston libegl-mesa0 libgl1-mesa-dri openbox x11-xserver-utils

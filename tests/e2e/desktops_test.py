@@ -1,0 +1,427 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The real oxtavel on other desktops than a bare X server, and on none.
+
+Usage: desktops_test.py BINARY ASSETS CASE
+CTest runs each case as a test of its own (label e2e). Every server a case
+needs (Xvfb, weston, openbox) is its own, started and ended here by PID.
+"""
+
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import e2e_test  # noqa: E402
+from harness import (ANY, BLACK, WHITE, Failure, Frame, Game, Session, check, need_tools,  # noqa: E402
+                     picture_mismatches, wait_until)
+
+
+class Driver(e2e_test.Driver):
+    """The end-to-end driver, remembered so that a failure can show the
+    last screen it saw."""
+
+    seen = None
+
+    def __init__(self, session):
+        super().__init__(session)
+        Driver.seen = self
+
+
+# The game's own line when it finds no display to play on.
+NO_DISPLAY = 'oxtavel: no display to play on (SDL chose its "'
+
+
+class Server:
+    """A helper program of a case (weston, openbox), ended by its PID."""
+
+    def __init__(self, name, args, env, workdir):
+        self.name = name
+        self.log = os.path.join(workdir, f"{name}.log")
+        with open(self.log, "w") as log:
+            self.proc = subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+
+    def check_running(self):
+        check(self.proc.poll() is None, f"{self.name} ended with status {self.proc.poll()}: {open(self.log).read()}")
+        return True
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def end_all(session, *servers):
+    """The game first, then the servers it was shown on, then the Xvfb."""
+    try:
+        if session.game is not None:
+            session.game.stop()
+        for server in servers:
+            if server is not None:
+                server.close()
+    finally:
+        while hasattr(session.display, "display"):  # a view over the Xvfb
+            session.display = session.display.display
+        session.close()
+
+
+def need(*tools):
+    missing = [t for t in tools if shutil.which(t) is None]
+    check(not missing, f"missing {', '.join(missing)}: scripts/test installs them (weston openbox x11-xserver-utils)")
+
+
+def own_lines(err):
+    return [line for line in err.splitlines() if line.startswith("oxtavel:")]
+
+
+def check_clean_exit(game, what):
+    status = game.wait_exit()
+    check(status == 0, f"{what} gave exit status {status}")
+    check(not own_lines(game.stderr()), f"the game complained: {game.stderr()!r}")
+
+
+# --- an X11 window manager ----------------------------------------------------
+
+
+def start_openbox(session):
+    d = session.display
+    wm = Server("openbox", ["openbox"], d.env, session.workdir)
+
+    def managing():
+        wm.check_running()
+        return "window id" in d.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout
+
+    wait_until("openbox to manage the screen", managing)
+    return wm
+
+
+def geometry(display, window):
+    out = display.run("xwininfo", "-id", window).stdout
+    values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line and "xwininfo" not in line)
+    return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def case_openbox(binary, assets):
+    """Under openbox: full screen exactly, without frame; keys reach the
+    game before any click; the close button ends it."""
+    need("openbox")
+    s = Session(binary, assets, 1366, 768)
+    wm = None
+    try:
+        wm = start_openbox(s)
+        drv = Driver(s)
+        drv.start()
+        got = geometry(s.display, drv.window)
+        check(got == (0, 0, drv.W, drv.H), f"window at {got}, expected (0, 0, {drv.W}, {drv.H})")
+        extents = s.display.run("xprop", "-id", drv.window, "_NET_FRAME_EXTENTS").stdout
+        check(extents.split("=")[-1].split() == ["0,", "0,", "0,", "0"], f"a frame around the game: {extents}")
+        drv.hold(["2"], lambda: drv.look("Classic") == ("board", frozenset()), "digit 2 before any click")
+        drv.wait_board("Classic")
+        drv.hold(["Escape"], lambda: drv.look("Classic")[0] != "board", "Escape to leave the game")
+        drv.wait_menu()
+        check(geometry(s.display, drv.window) == (0, 0, drv.W, drv.H), "the window did not stay full screen")
+        drv.click(drv.l.close)
+        check_clean_exit(drv.game, "the close button in the menu")
+    finally:
+        end_all(s, wm)
+
+
+class WindowView:
+    """What a driver sees of one window on a larger screen: its frames are
+    the window's pixels; input goes to the whole display."""
+
+    def __init__(self, display, x, y, width, height):
+        self.display, self.x, self.y, self.width, self.height = display, x, y, width, height
+
+    def __getattr__(self, name):
+        return getattr(self.display, name)
+
+    def _view(self, frame):
+        return Frame(frame.data, self.width, self.height, frame.stride, frame.base + self.y * frame.stride + self.x * 4)
+
+    def frame(self):
+        return self._view(self.display.frame())
+
+    def live(self):
+        return self._view(self.display.live())
+
+
+def case_split_monitors(binary, assets):
+    """One X screen split into two monitors: openbox sizes the full-screen
+    window to one of them after SDL made its surface for the whole screen.
+    The game keeps its layout and takes up the new surface: what it shows
+    still changes when a mode is entered and left."""
+    need("openbox", "xrandr")
+    s = Session(binary, assets, 3840, 1080)
+    wm = None
+    try:
+        d = s.display
+        for name, at in (("LEFT", "+0+0"), ("RIGHT", "+1920+0")):
+            r = d.run("xrandr", "--setmonitor", name, f"1920/508x1080/286{at}", "none")
+            check(r.returncode == 0, f"xrandr --setmonitor {name}: {r.stderr.strip()}")
+        wm = start_openbox(s)
+        game = s.start_game()
+        window = game.find_window()
+        x, y, w, h = wait_until("openbox to size the window to one monitor",
+                                lambda: (lambda g: g if g[2:] == (1920, 1080) else None)(geometry(d, window)))
+        print(f"window at {x},{y}, {w}x{h}; the layout is for 3840x1080")
+        # The driver looks at the window alone, with the layout of the whole
+        # screen, as the game computed it at start-up.
+        s.display = WindowView(d, x, y, w, h)
+        drv = Driver(s)
+        drv.game, drv.window = game, window
+        menu = drv.wait_picture("the menu's left part in the window", drv.menu_picture())
+        check(menu.has_ink((drv.l.play[0], drv.l.play[1], w - drv.l.play[0], drv.l.play[3])),
+              "the Classic button's left part is not in the window")
+        picture = [(drv.l.square, BLACK)] + [(c, WHITE) for c in drv.l.board("Classic")]
+        # The board's left edge, white in the menu.
+        edge = (int(drv.l.square[0]) + 4, h // 2)
+        drv.hold(["2"], lambda: drv.d.live().pixel(*edge) == BLACK, "digit 2 to enter Classic")
+        drv.wait_picture("the Classic board's left part", picture)
+        drv.hold(["Escape"], lambda: drv.d.live().pixel(*edge) != BLACK, "Escape to leave the game")
+        drv.wait_picture("the menu's left part again", drv.menu_picture())
+        drv.hold(["Escape"], lambda: not game.running(), "Escape in the menu to end the game")
+        check_clean_exit(game, "Escape in the menu")
+    finally:
+        end_all(s, wm)
+
+
+# --- native Wayland ---------------------------------------------------------
+
+
+class WaylandScreen:
+    """weston on its X11 backend, nested in the session's Xvfb with an
+    output of the screen's size: a screenshot of the Xvfb is the Wayland
+    output, and the Xvfb's input is weston's seat. Driver-facing like the
+    harness's Display, but the game gets a Wayland environment alone."""
+
+    SOCKET = "oxtavel-wayland"
+
+    def __init__(self, session):
+        self.display = session.display
+        d = self.display
+        self.runtime = tempfile.mkdtemp(prefix="xdg-", dir=session.workdir)
+        os.chmod(self.runtime, 0o700)
+        # weston's headless backend has no input seat (and SDL 2.26 crashes
+        # on a compositor without one): the X11 one feeds it from the Xvfb.
+        self.weston = Server("weston", ["weston", "--backend=x11-backend.so", "--use-pixman", "--no-config",
+                                        "--idle-time=0", f"--width={d.width}", f"--height={d.height}",
+                                        f"--socket={self.SOCKET}"],
+                             dict(d.env, XDG_RUNTIME_DIR=self.runtime), session.workdir)
+
+        def up():
+            self.weston.check_running()
+            shown = "Weston Compositor" in d.run("xwininfo", "-root", "-children").stdout
+            return shown and os.path.exists(os.path.join(self.runtime, self.SOCKET))
+
+        try:
+            wait_until("weston's output window and socket", up, timeout=30, interval=0.05)
+        except BaseException:
+            self.weston.close()
+            raise
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        self.env.update(XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.SOCKET, SDL_VIDEODRIVER="wayland")
+        self.pointer = None
+
+    def __getattr__(self, name):
+        return getattr(self.display, name)
+
+    def park_pointer(self):
+        """weston's pointer follows the X pointer's motion, not its place: a
+        long way to the bottom right and back takes both to (0, 0)."""
+        big = 4 * max(self.width, self.height)
+        self.xdotool("mousemove_relative", "--", big, big)
+        self.xdotool("mousemove_relative", "--", -big, -big)
+        self.pointer = (0, 0)
+
+    def move_pointer(self, x, y):
+        px, py = self.pointer
+        self.xdotool("mousemove_relative", "--", int(x) - px, int(y) - py)
+        self.pointer = (int(x), int(y))
+
+    def cursor_area(self):
+        """Where weston draws its cursor: right of and below its hot spot."""
+        x, y = self.pointer
+        return (x - 2, y - 2, 40, 40)
+
+    def close(self):
+        self.weston.close()
+
+
+class WaylandDriver(Driver):
+    """The driver on weston: the game has no X window; weston's cursor is
+    left out of every picture."""
+
+    def menu_picture(self):
+        return super().menu_picture() + [(self.d.cursor_area(), ANY)]
+
+    def board_picture(self, mode, marked=()):
+        return super().board_picture(mode, marked) + [(self.d.cursor_area(), ANY)]
+
+    def start(self):
+        self.game = Game(self.s.binary, self.d, self.s.datadir, self.s.workdir)
+        self.s.game = self.game
+
+        def menu_or_end():
+            check(self.game.running(), f"the game ended with status {self.game.proc.poll()}: {self.game.stderr()!r}")
+            return not picture_mismatches(self.d.frame(), self.menu_picture())
+
+        wait_until("the menu's first frame", menu_or_end, timeout=30, interval=0.05)
+        self.wait_menu()
+
+    def click(self, rect):
+        x, y, w, h = rect
+        # First onto the white left of the target: the cursor must show
+        # there, or the pointer is not where the test thinks; then on into
+        # the target, once weston has taken the cursor away from there. The
+        # pointer stays over the target: the game reads where it is when it
+        # handles the click.
+        self.d.move_pointer(x - 30, y + h / 2)
+        cx, cy = self.d.pointer
+        wait_until(f"weston's cursor at {cx},{cy}", lambda: self.d.live().has_ink((cx - 1, cy - 1, 14, 14)) and
+                   not self.d.live().has_ink((cx - 12, cy - 12, 10, 10)))
+        self.d.move_pointer(x + w / 2, y + h / 2)
+        wait_until("weston's cursor to leave", lambda: not self.d.live().has_ink((cx - 1, cy - 1, 14, 14)))
+        self.d.xdotool("mousedown", 1, "mouseup", 1)
+
+
+def case_wayland(binary, assets):
+    """Native Wayland, no X display for the game: the menu full screen at the
+    output's size, a key and a click reach the game, Escape ends it."""
+    need("weston")
+    s = Session(binary, assets, 1280, 800)
+    screen = None
+    try:
+        screen = WaylandScreen(s)
+        s.display = screen
+        screen.park_pointer()
+        drv = WaylandDriver(s)
+        drv.start()
+        drv.hold(["1"], lambda: drv.look("3-Player") == ("board", frozenset()), "digit 1 to enter 3-Player")
+        drv.wait_board("3-Player")
+        drv.hold(["Escape"], lambda: drv.look("3-Player")[0] != "board", "Escape to leave the game")
+        drv.wait_menu()
+        drv.click(drv.l.play)
+        drv.wait_board("Classic")
+        drv.hold(["Escape"], lambda: drv.look("Classic")[0] != "board", "Escape to leave the game")
+        drv.wait_menu()
+        drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game")
+        check_clean_exit(drv.game, "Escape in the menu")
+    finally:
+        end_all(s, screen)
+
+
+# --- no display ---------------------------------------------------------------
+
+
+def free_display_number():
+    for _ in range(100):
+        n = random.randint(3001, 6000)
+        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            return n
+    raise Failure("no free display number")
+
+
+def run_without_display(binary, assets, env, seconds):
+    """Runs the game in a folder with its data files and an empty private
+    runtime folder (no Wayland socket to find there); returns (status or
+    None if still running after `seconds`, stderr, seconds taken)."""
+    workdir = tempfile.mkdtemp(prefix="oxtavel-e2e-")
+    try:
+        runtime = os.path.join(workdir, "runtime")
+        os.mkdir(runtime, 0o700)
+        base = {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_FRAMEBUFFER_ACCELERATION")}
+        err_path = os.path.join(workdir, "stderr")
+        start = time.monotonic()
+        with open(err_path, "w") as err:
+            proc = subprocess.Popen([binary], cwd=assets, env=dict(base, XDG_RUNTIME_DIR=runtime, **env),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err)
+        try:
+            status = proc.wait(seconds)
+        except subprocess.TimeoutExpired:
+            status = None
+        took = time.monotonic() - start
+        if status is None:
+            proc.terminate()
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+        return status, open(err_path).read(), took, proc.returncode
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def no_display_case(env):
+    """No display to reach: status 1 within 2 s and one line of the game's
+    own (SDL's Wayland probe may print one of its own before it)."""
+
+    def run(binary, assets):
+        status, err, took, _ = run_without_display(binary, assets, env(), 2.0)
+        print(f"ended with {status} after {took * 1000:.0f} ms; stderr {err!r}")
+        check(status is not None, f"still running after 2 s, stderr {err!r}")
+        check(status == 1, f"exit status {status}, stderr {err!r}")
+        lines = own_lines(err)
+        check(len(lines) == 1 and lines[0].startswith(NO_DISPLAY), f"the game's lines on stderr: {lines}")
+        check(err.splitlines()[-1] == lines[0], f"something came after the game's line: {err!r}")
+
+    return run
+
+
+def case_dummy_by_name(binary, assets):
+    """SDL's dummy driver asked for by name still runs the game, until the
+    desktop's SIGTERM."""
+    status, err, took, final = run_without_display(binary, assets, {"SDL_VIDEODRIVER": "dummy"}, 1.5)
+    check(status is None, f"the game ended with status {status} under the dummy driver: {err!r}")
+    check(final == 0, f"SIGTERM gave exit status {final}")
+    check(not own_lines(err), f"the game complained: {err!r}")
+
+
+CASES = {
+    "openbox": case_openbox,
+    "split_monitors": case_split_monitors,
+    "wayland": case_wayland,
+    "no_display": no_display_case(lambda: {}),
+    "dead_display": no_display_case(lambda: {"DISPLAY": f":{free_display_number()}"}),
+    "dummy_by_name": case_dummy_by_name,
+}
+
+
+def main(argv):
+    binary, assets, case = argv[1:4]
+    need_tools()
+    try:
+        CASES[case](binary, assets)
+    except BaseException:
+        # The last screen a driver looked at, to see what went wrong.
+        if Driver.seen is not None and Driver.seen.last_frame is not None:
+            out = os.path.join(os.getcwd(), f"e2e-failure-desktop-{case}.png")
+            Driver.seen.last_frame.save_png(out)
+            print(f"screen at the failure: {out}", file=sys.stderr)
+        raise
+
+
+def _ended_from_outside(signum, _frame):
+    raise SystemExit(f"ended by signal {signum}")  # so that the finally blocks end the servers and the game
+
+
+if __name__ == "__main__":
+    import signal
+
+    signal.signal(signal.SIGTERM, _ended_from_outside)
+    signal.signal(signal.SIGINT, _ended_from_outside)
+    try:
+        main(sys.argv)
+    except Failure as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        sys.exit(1)
+    print("passed")
