@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board.h"
+#include "tests/support/case_names.h"
 #include "tests/support/screen.h"
 #include "tests/support/session.h"
 #include "ui/constants.h"
@@ -103,9 +104,8 @@ TEST(Restart, EmptiesBothBoardsAndResetsTheTurnsInEveryMode) {
 struct BoardCase {
   platform::Size display;
   int mode;
-  friend void PrintTo(const BoardCase& c, std::ostream* os) {
-    *os << c.display.width << "x" << c.display.height << " mode " << c.mode;
-  }
+  std::string name() const { return support::mode_name(mode) + "_" + support::size_name(display); }
+  friend void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name(); }
 };
 
 class DrawnBoard : public testing::TestWithParam<BoardCase> {};
@@ -152,16 +152,18 @@ INSTANTIATE_TEST_SUITE_P(Displays, DrawnBoard,
                          testing::Values(BoardCase{{1920, 1080}, classic_state},
                                          BoardCase{{1920, 1080}, three_player_state},
                                          BoardCase{{1366, 768}, local_pvp_state},
-                                         BoardCase{{1366, 768}, three_player_state}));
+                                         BoardCase{{1366, 768}, three_player_state}),
+                         [](const auto& info) { return info.param.name(); });
 
 struct MarkCase {
   int mode;
   int cell;
   int code;
   int x, y;  // where the top-left of its ink lands at 1920 × 1080
-  friend void PrintTo(const MarkCase& c, std::ostream* os) {
-    *os << "mode " << c.mode << " cell " << c.cell << " code " << c.code;
+  std::string name() const {
+    return support::mode_name(mode) + "_cell" + std::to_string(cell) + "_" + support::mark_name(code);
   }
+  friend void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name(); }
 };
 
 class MarkPosition : public testing::TestWithParam<MarkCase> {};
@@ -184,11 +186,12 @@ TEST_P(MarkPosition, FollowsTheCellTheModeAndTheMark) {
 INSTANTIATE_TEST_SUITE_P(At1920x1080, MarkPosition,
                          testing::Values(MarkCase{classic_state, 1, x_mark, 596, 176},  // 595.6, 175.6
                                          MarkCase{local_pvp_state, 1, o_mark, 596, 176},
-                                         MarkCase{classic_state, 9, o_mark, 1176, 756},         // 1175.6, 755.6
-                                         MarkCase{three_player_state, 1, x_mark, 559, 139},     // 559.35, 139.35
-                                         MarkCase{three_player_state, 1, o_mark, 567, 147},     // 567.35, 147.35
-                                         MarkCase{three_player_state, 1, a_mark, 559, 187},     // 559.35, 187.35
-                                         MarkCase{three_player_state, 11, a_mark, 994, 622}));  // 994.35, 622.35
+                                         MarkCase{classic_state, 9, o_mark, 1176, 756},        // 1175.6, 755.6
+                                         MarkCase{three_player_state, 1, x_mark, 559, 139},    // 559.35, 139.35
+                                         MarkCase{three_player_state, 1, o_mark, 567, 147},    // 567.35, 147.35
+                                         MarkCase{three_player_state, 1, a_mark, 559, 187},    // 559.35, 187.35
+                                         MarkCase{three_player_state, 11, a_mark, 994, 622}),  // 994.35, 622.35
+                         [](const auto& info) { return info.param.name(); });
 
 // A redraw shows the board with the close button but without marks first,
 // then with every mark; the end-of-game check presents once more.

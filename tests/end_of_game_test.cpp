@@ -6,6 +6,7 @@
 
 #include "game/board.h"
 #include "game/check_game_end.h"
+#include "tests/support/case_names.h"
 #include "tests/support/expected.h"
 #include "tests/support/screen.h"
 #include "tests/support/session.h"
@@ -62,7 +63,8 @@ TEST_P(EveryTriple, EndsTheGameExactlyWhenItIsALine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, EveryTriple, testing::Values(classic_state, three_player_state));
+INSTANTIATE_TEST_SUITE_P(Boards, EveryTriple, testing::Values(classic_state, three_player_state),
+                         [](const auto& info) { return support::mode_name(info.param); });
 
 // Where a message of a given size goes, by each rule.
 TEST(MessagePosition, IsCentredByFloorDivision) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "tests/support/case_names.h"
 #include "tests/support/screen.h"
 #include "ui/layout.h"
 
@@ -80,7 +81,10 @@ TEST_P(LayoutAtAnySize, KeepsItsProportionsAndGaps) {
 INSTANTIATE_TEST_SUITE_P(Displays, LayoutAtAnySize,
                          testing::Values(std::pair{1920, 1080}, std::pair{1366, 768}, std::pair{1280, 800},
                                          std::pair{2560, 1080}, std::pair{2500, 1400}, std::pair{1023, 767},
-                                         std::pair{640, 480}));
+                                         std::pair{640, 480}),
+                         [](const auto& info) {
+                           return support::size_name({info.param.first, info.param.second});
+                         });
 
 // A rectangle from x 10 to 40 and y 20 to 60: each edge approached from
 // inside, on it, and from outside, the other coordinate in the middle.

@@ -2,15 +2,10 @@
 // Start-up, the menu, the main loop and the ways out.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "app/program.h"
 #include "tests/support/screen.h"
 #include "tests/support/session.h"
 #include "ui/constants.h"
-#include "ui/data_files.h"
 
 namespace {
 
@@ -136,46 +131,12 @@ TEST(MainLoop, AQuitRequestEndsTheProgramWithStatusZeroInAnyState) {
 
 TEST(MainLoop, EventsBehindAQuitInTheSameBatchAreNotHandled) {
   Session session;
+  session.start_up();
   session.fake.press(0, {platform::Key::Digit3});
   session.fake.quit(0);
-  session.fake.click(0, ui::compute_layout(640, 480).play);
+  session.fake.click(0, session.s().layout.play);
   EXPECT_EQ(session.run(), 0);
   EXPECT_EQ(session.s().game_state, local_pvp_state);
 }
-
-class MissingDataFile : public testing::TestWithParam<const char*> {};
-
-// Each file ends the program at its first use, with one line naming it.
-TEST_P(MissingDataFile, EndsTheProgramWithANonZeroStatus) {
-  const std::string missing = GetParam();
-  const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / ("oxtavel-missing-" + std::to_string(::getpid()) + "-" + missing);
-  std::filesystem::create_directories(dir);
-  for (const char* file : data_files)
-    if (file != missing)
-      std::filesystem::copy_file(std::filesystem::path(OXTAVEL_ASSETS) / file, dir / file,
-                                 std::filesystem::copy_options::overwrite_existing);
-
-  Session session({640, 480}, dir.string());
-  EXPECT_EQ(session.run(), 1);
-  ASSERT_EQ(session.fake.errors().size(), 1u);
-  EXPECT_NE(session.fake.errors()[0].find(missing), std::string::npos);
-  // Nothing is presented after the failing read.
-  const auto& log = session.fake.log();
-  auto read = std::find(log.begin(), log.end(), "read " + missing);
-  ASSERT_NE(read, log.end());
-  EXPECT_EQ(std::find(read, log.end(), "present"), log.end());
-  if (missing == "Oxtavel.Font.otf") {
-    EXPECT_TRUE(session.fake.frames().empty());
-  }
-  std::filesystem::remove_all(dir);
-}
-
-INSTANTIATE_TEST_SUITE_P(EachFile, MissingDataFile, testing::ValuesIn(data_files), [](const auto& info) {
-  std::string name = info.param;
-  for (char& c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name;
-});
 
 }  // namespace

@@ -20,14 +20,14 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/reliability/data_dir.h"
+#include "tests/support/data_dir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using reliability::BadFile;
-using reliability::Damage;
-using reliability::DataDir;
+using support::BadFile;
+using support::Damage;
+using support::DataDir;
 
 struct Outcome {
   bool timed_out = false;
@@ -193,8 +193,8 @@ TEST_P(BadDataFileRun, EndsWithANonZeroStatusAndOneLineNamingTheFile) {
   expect_one_line_failure(run_game(dir.path(), as_nobody), bad.file, dir.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFile, BadDataFileRun, testing::ValuesIn(reliability::every_bad_file()),
-                         [](const auto& info) { return reliability::case_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(EachFile, BadDataFileRun, testing::ValuesIn(support::every_bad_file()),
+                         [](const auto& info) { return support::case_name(info.param); });
 
 class CloseImageBrokenWhileRunning : public testing::TestWithParam<Damage> {};
 
@@ -213,6 +213,6 @@ TEST_P(CloseImageBrokenWhileRunning, EndsTheProgramWithANonZeroStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, CloseImageBrokenWhileRunning,
                          testing::Values(Damage::missing, Damage::random_bytes, Damage::truncated),
-                         [](const auto& info) { return std::string(reliability::name_of(info.param)); });
+                         [](const auto& info) { return std::string(support::name_of(info.param)); });
 
 }  // namespace

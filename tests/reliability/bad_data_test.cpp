@@ -3,30 +3,76 @@
 // nothing runs after it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
-#include "tests/reliability/data_dir.h"
+#include "tests/support/data_dir.h"
 #include "tests/support/session.h"
+#include "ui/data_files.h"
 
 namespace {
 
-using reliability::BadFile;
-using reliability::Damage;
-using reliability::DataDir;
+using support::BadFile;
+using support::Damage;
+using support::DataDir;
+
+// Root reads a file whatever its permissions, so as root a run that must
+// find a file unreadable reads as the user nobody while this lives.
+class AsNobody {
+ public:
+  AsNobody() {
+    if (::geteuid() != 0) return;
+    if (::setegid(nobody) != 0) return;
+    if (::seteuid(nobody) != 0) {
+      restore_group();
+      return;
+    }
+    active_ = true;
+  }
+  ~AsNobody() {
+    if (!active_) return;
+    if (::seteuid(0) != 0) std::abort();  // the rest of the run would not be root's
+    restore_group();
+  }
+  AsNobody(const AsNobody&) = delete;
+  AsNobody& operator=(const AsNobody&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  static constexpr uid_t nobody = 65534;
+  static void restore_group() {
+    if (::setegid(0) != 0) std::abort();
+  }
+  bool active_ = false;
+};
+
+bool readable(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0;
+}
 
 class BadDataFile : public testing::TestWithParam<BadFile> {};
 
 TEST_P(BadDataFile, EndsTheProgramAtItsFirstUseWithOneLineNamingIt) {
   const BadFile& bad = GetParam();
-  if (bad.damage == Damage::unreadable && ::geteuid() == 0)
-    GTEST_SKIP() << "root reads a file without read permission; BadDataFileRun runs the program as nobody for this";
   DataDir dir;
   dir.damage(bad.file, bad.damage);
   support::Session session({320, 240}, dir.path());
+  std::optional<AsNobody> nobody;
+  if (bad.damage == Damage::unreadable && ::geteuid() == 0) {
+    nobody.emplace();
+    if (!nobody->active()) GTEST_SKIP() << "running as root, and cannot take the user nobody's identity to read as";
+    const std::string good = dir.path() + "/" + (bad.file == font_file ? close_button_file : font_file);
+    if (!readable(good)) GTEST_SKIP() << "running as root, and the user nobody cannot read " << good;
+  }
   EXPECT_EQ(session.run(), 1);
+  nobody.reset();
   ASSERT_EQ(session.fake.errors().size(), 1u);
   // It names the file and the folder it was looked for in.
   const std::string start =
@@ -38,15 +84,19 @@ TEST_P(BadDataFile, EndsTheProgramAtItsFirstUseWithOneLineNamingIt) {
   EXPECT_EQ(log[log.size() - 2], "read " + bad.file);
   EXPECT_EQ(log.back(), "exit 1");
   EXPECT_EQ(std::count(log.begin(), log.end(), "read " + bad.file), 1);
+  if (bad.file == font_file) {
+    EXPECT_TRUE(session.fake.frames().empty()) << "the font is read before the first frame";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFile, BadDataFile, testing::ValuesIn(reliability::every_bad_file()),
-                         [](const auto& info) { return reliability::case_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(EachFile, BadDataFile, testing::ValuesIn(support::every_bad_file()),
+                         [](const auto& info) { return support::case_name(info.param); });
 
 struct LaterBreak {
   const char* name;
   std::string file;
   Damage damage;
+  friend void PrintTo(const LaterBreak& b, std::ostream* out) { *out << b.file << " " << support::name_of(b.damage); }
 };
 
 class DataFileBrokenWhileRunning : public testing::TestWithParam<LaterBreak> {};

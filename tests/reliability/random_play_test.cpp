@@ -11,6 +11,7 @@
 #include <random>
 
 #include "game/state.h"
+#include "tests/support/case_names.h"
 #include "tests/support/invariants.h"
 #include "tests/support/session.h"
 
@@ -239,6 +240,7 @@ int env_int(const char* name, int fallback) {
 struct Case {
   const char* name;
   platform::Size display;
+  friend void PrintTo(const Case& c, std::ostream* out) { *out << support::size_name(c.display); }
 };
 
 class RandomPlay : public testing::TestWithParam<Case> {};

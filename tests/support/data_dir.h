@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace reliability {
+namespace support {
 
 enum class Damage {
   missing,
@@ -20,6 +20,7 @@ enum class Damage {
   png_as_font,   // the close button's PNG under the font's name
 };
 const char* name_of(Damage damage);
+inline void PrintTo(Damage damage, std::ostream* out) { *out << name_of(damage); }
 
 struct BadFile {
   std::string file;
@@ -44,4 +45,4 @@ class DataDir {
   std::string path_;
 };
 
-}  // namespace reliability
+}  // namespace support

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/reliability/data_dir.h"
+#include "tests/support/data_dir.h"
 
 #include <sys/stat.h>
 
@@ -14,7 +14,7 @@
 
 #include "ui/data_files.h"
 
-namespace reliability {
+namespace support {
 namespace fs = std::filesystem;
 namespace {
 
@@ -126,4 +126,4 @@ void DataDir::damage(const std::string& file, Damage how) {
   }
 }
 
-}  // namespace reliability
+}  // namespace support
