@@ -45,10 +45,10 @@ struct Outcome {
 
 const char* const setpriv = "/usr/bin/setpriv";
 
-// Runs the program in `dir`; `meanwhile` runs once it has started and may
+// Runs `program` in `dir`; `meanwhile` runs once it has started and may
 // end the wait early by returning false.
-Outcome run_game(const std::string& dir, bool as_nobody, const std::function<bool(pid_t)>& meanwhile = {},
-                 std::chrono::milliseconds limit = 20s) {
+Outcome run_game(const std::string& dir, const std::string& program, bool as_nobody,
+                 const std::function<bool(pid_t)>& meanwhile = {}, std::chrono::milliseconds limit = 20s) {
   const std::string err_path = dir + ".stderr";
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -61,10 +61,10 @@ Outcome run_game(const std::string& dir, bool as_nobody, const std::function<boo
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (as_nobody)
-      ::execl(setpriv, setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", OXTAVEL_BINARY,
+      ::execl(setpriv, setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", program.c_str(),
               static_cast<char*>(nullptr));
     else
-      ::execl(OXTAVEL_BINARY, OXTAVEL_BINARY, static_cast<char*>(nullptr));
+      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     ::_exit(126);
   }
   Outcome out;
@@ -138,11 +138,11 @@ class ReadWatch {
 
 // Whether the user nobody can run the program where it was built: a clone
 // under a private home folder may not let it in.
-bool nobody_can_run_the_program() {
+bool nobody_can_run(const std::string& program) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::execl(setpriv, setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/test", "-x", OXTAVEL_BINARY,
-            static_cast<char*>(nullptr));
+    ::execl(setpriv, setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/test", "-x",
+            program.c_str(), static_cast<char*>(nullptr));
     ::_exit(126);
   }
   int status = 0;
@@ -165,7 +165,7 @@ TEST(BadDataFileRun, TheGoodFilesKeepTheProgramRunningUntilSigterm) {
   DataDir dir;
   ReadWatch close_image(dir.path() + "/Close_button.png");
   bool in_main_loop = false;
-  const Outcome o = run_game(dir.path(), false, [&](pid_t pid) {
+  const Outcome o = run_game(dir.path(), OXTAVEL_BINARY, false, [&](pid_t pid) {
     in_main_loop = close_image.wait_for(2, pid);
     ::kill(pid, SIGTERM);  // SDL turns it into the quit event
     return true;
@@ -180,17 +180,27 @@ class BadDataFileRun : public testing::TestWithParam<BadFile> {};
 
 TEST_P(BadDataFileRun, EndsWithANonZeroStatusAndOneLineNamingTheFile) {
   const BadFile& bad = GetParam();
+  DataDir dir;
+  std::string program = OXTAVEL_BINARY;
   bool as_nobody = false;
   if (bad.damage == Damage::unreadable && ::geteuid() == 0) {
     if (::access(setpriv, X_OK) != 0) GTEST_SKIP() << "running as root without setpriv: cannot make a file unreadable";
-    if (!nobody_can_run_the_program())
-      GTEST_SKIP() << "running as root, and the user nobody cannot run " << OXTAVEL_BINARY
-                   << ": cannot make a file unreadable to the program";
+    if (!nobody_can_run(program)) {
+      // Built under a private folder: a copy beside the data files instead.
+      program = dir.path() + "/oxtavel";
+      std::filesystem::copy_file(OXTAVEL_BINARY, program);
+      std::filesystem::permissions(program, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                                std::filesystem::perms::group_exec |
+                                                std::filesystem::perms::others_read |
+                                                std::filesystem::perms::others_exec);
+      if (!nobody_can_run(program))
+        GTEST_SKIP() << "running as root, and the user nobody can run neither " << OXTAVEL_BINARY << " nor a copy in "
+                     << dir.path() << ": cannot make a file unreadable to the program";
+    }
     as_nobody = true;  // root reads anything; nobody cannot
   }
-  DataDir dir;
   dir.damage(bad.file, bad.damage);
-  expect_one_line_failure(run_game(dir.path(), as_nobody), bad.file, dir.path());
+  expect_one_line_failure(run_game(dir.path(), program, as_nobody), bad.file, dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, BadDataFileRun, testing::ValuesIn(support::every_bad_file()),
@@ -202,7 +212,7 @@ TEST_P(CloseImageBrokenWhileRunning, EndsTheProgramWithANonZeroStatus) {
   DataDir dir;
   ReadWatch close_image(dir.path() + "/Close_button.png");
   bool was_running = false;
-  const Outcome o = run_game(dir.path(), false, [&](pid_t pid) {
+  const Outcome o = run_game(dir.path(), OXTAVEL_BINARY, false, [&](pid_t pid) {
     was_running = close_image.wait_for(2, pid);
     dir.damage("Close_button.png", GetParam());
     return true;
