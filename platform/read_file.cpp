@@ -1,18 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/read_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <new>
 
 namespace platform {
+namespace {
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
 
 bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+  // Open, look at what was opened, one read, close: the least the system
+  // can be asked, since the close image is read on every pass. O_NONBLOCK
+  // only matters for a FIFO under a data file's name, whose open would
+  // otherwise wait for a writer; it changes nothing for a regular file.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0) {
+  if (::fstat(file.fd, &info) != 0) {
     error = std::strerror(errno);
     return false;
   }
@@ -20,19 +40,31 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
     error = "not a regular file";
     return false;
   }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) {
-    error = std::strerror(errno);
+  if (info.st_size > largest_data_file) {
+    error = "it is " + std::to_string(info.st_size) + " bytes, more than the " +
+            std::to_string(largest_data_file >> 20) + " MiB any data file may have";
     return false;
   }
-  bytes.clear();
-  std::uint8_t chunk[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  if (std::ferror(file.get())) {
-    error = std::strerror(errno);
+  try {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+  } catch (const std::bad_alloc&) {
+    error = "no memory to read its " + std::to_string(info.st_size) + " bytes";
     return false;
   }
+  // One read takes it all; more only when the system hands it out in parts
+  // or the file changed meanwhile.
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
   return true;
 }
 

@@ -8,6 +8,14 @@
 
 namespace platform {
 
+// Far above any real data file (the font is the largest, under 1 MiB): a
+// file larger than this is refused before a byte of it is read, since it is
+// read whole, and the images on every draw.
+inline constexpr std::int64_t largest_data_file = std::int64_t{64} << 20;
+
+// The file's whole content, or false with the reason: it is missing,
+// unreadable, not a regular file, larger than largest_data_file, or there
+// is no memory for it.
 bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 
 }  // namespace platform

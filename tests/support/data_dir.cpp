@@ -65,6 +65,7 @@ const char* name_of(Damage damage) {
     case Damage::unreadable: return "unreadable";
     case Damage::huge_png: return "huge_png";
     case Damage::png_as_font: return "png_as_font";
+    case Damage::oversized: return "oversized";
   }
   return "?";
 }
@@ -73,7 +74,7 @@ std::vector<BadFile> every_bad_file() {
   std::vector<BadFile> out;
   for (const std::string file : data_files) {
     for (Damage d : {Damage::missing, Damage::empty, Damage::truncated, Damage::random_bytes, Damage::directory,
-                     Damage::unreadable})
+                     Damage::unreadable, Damage::oversized})
       out.push_back({file, d});
     out.push_back({file, file.ends_with(".png") ? Damage::huge_png : Damage::png_as_font});
   }
@@ -123,6 +124,7 @@ void DataDir::damage(const std::string& file, Damage how) {
     case Damage::unreadable: fs::permissions(target, fs::perms::none); break;
     case Damage::huge_png: write_all(target, declare_huge(good)); break;
     case Damage::png_as_font: write_all(target, read_all(fs::path(OXTAVEL_ASSETS) / "Close_button.png")); break;
+    case Damage::oversized: fs::resize_file(target, 200'000'000); break;
   }
 }
 

@@ -18,6 +18,7 @@ enum class Damage {
   unreadable,    // no read permission (root reads anyway)
   huge_png,      // the good PNG, but its header declares 30000 x 30000 pixels
   png_as_font,   // the close button's PNG under the font's name
+  oversized,     // the good file, then a hole up to 200 MB (sparse: costs no disk)
 };
 const char* name_of(Damage damage);
 inline void PrintTo(Damage damage, std::ostream* out) { *out << name_of(damage); }
