@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "platform/platform.h"
@@ -101,20 +102,31 @@ Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::load(const std::string& name, std::vector<std::uint8_t> bytes, double pixel_size) {
-  auto impl = std::make_unique<Impl>();
-  impl->bytes = std::move(bytes);
-  if (FT_Init_FreeType(&impl->library) != 0) platform::current().fail_data_file(name, "the font engine did not start");
-  if (FT_New_Memory_Face(impl->library, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), 0, &impl->face) !=
-      0)
-    platform::current().fail_data_file(name, "not a readable font");
-  if (!FT_IS_SCALABLE(impl->face)) platform::current().fail_data_file(name, "the font has no outlines");
-  // 72 dots per inch makes a point a pixel, so this is the em in 26.6 pixels.
-  const auto size = static_cast<FT_F26Dot6>(std::llround(pixel_size * 64.0));
-  if (FT_Set_Char_Size(impl->face, 0, size, 72, 72) != 0)
-    platform::current().fail_data_file(name, "the font cannot be set to its size");
-  impl->shaper = hb_ft_font_create_referenced(impl->face);
-  hb_ft_font_set_load_flags(impl->shaper, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-  return std::unique_ptr<Font>(new Font(std::move(impl)));
+  // No memory while the font loads ends the program as any other unusable
+  // data file does: one line, never an uncaught exception.
+  const char* const no_memory = "no memory to load the font";
+  try {
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = std::move(bytes);
+    if (FT_Init_FreeType(&impl->library) != 0)
+      platform::current().fail_data_file(name, "the font engine did not start");
+    const FT_Error opened =
+        FT_New_Memory_Face(impl->library, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), 0, &impl->face);
+    if (opened == FT_Err_Out_Of_Memory) platform::current().fail_data_file(name, no_memory);
+    if (opened != 0) platform::current().fail_data_file(name, "not a readable font");
+    if (!FT_IS_SCALABLE(impl->face)) platform::current().fail_data_file(name, "the font has no outlines");
+    // 72 dots per inch makes a point a pixel, so this is the em in 26.6 pixels.
+    const auto size = static_cast<FT_F26Dot6>(std::llround(pixel_size * 64.0));
+    if (FT_Set_Char_Size(impl->face, 0, size, 72, 72) != 0)
+      platform::current().fail_data_file(name, "the font cannot be set to its size");
+    impl->shaper = hb_ft_font_create_referenced(impl->face);
+    // HarfBuzz hands out its inert empty font when it has no memory for one.
+    if (impl->shaper == hb_font_get_empty()) platform::current().fail_data_file(name, no_memory);
+    hb_ft_font_set_load_flags(impl->shaper, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
+    return std::unique_ptr<Font>(new Font(std::move(impl)));
+  } catch (const std::bad_alloc&) {
+    platform::current().fail_data_file(name, no_memory);
+  }
 }
 
 TextSize Font::measure(std::u32string_view text) const {

@@ -6,6 +6,7 @@ CTest runs each case at each size as a test of its own (label e2e).
 """
 
 import os
+import shutil
 import signal
 import sys
 import time
@@ -424,16 +425,22 @@ CASES = {
 
 
 def data_file_case(how, name):
-    """A data file missing or damaged: a non-zero status and one line on stderr."""
+    """A data file missing, damaged or oversized: status 1 (never a signal) and one line on stderr."""
 
     def run(binary, assets):
         s = Session(binary, assets, 1024, 768, leave_out=[name] if how == "missing" else [],
                     damage=[name] if how == "damaged" else [])
         try:
+            if how == "oversized":
+                # The good file, then a hole up to 200 MB: cheap to make, and its size alone must refuse it.
+                path = os.path.join(s.datadir, name)
+                os.remove(path)
+                shutil.copyfile(os.path.join(assets, name), path)
+                os.truncate(path, 200_000_000)
             game = s.start_game()
             status = game.wait_exit()
             err = game.stderr()
-            check(status != 0, f"{how} {name}: exit status 0")
+            check(status == 1, f"{how} {name}: exit status {status}")
             lines = err.splitlines()
             # The line names the folder the game looked in, as the game sees it.
             folder = os.path.realpath(s.datadir)
@@ -448,7 +455,7 @@ def data_file_case(how, name):
 def main(argv):
     binary, assets, case = argv[1:4]
     need_tools()
-    if case.startswith(("missing:", "damaged:")):
+    if case.startswith(("missing:", "damaged:", "oversized:")):
         how, name = case.split(":", 1)
         check(os.path.isfile(os.path.join(assets, name)), f"no data file {name}")
         data_file_case(how, name)(binary, assets)
