@@ -74,6 +74,9 @@ grep -q "<release version=\"$version\"" "$root"/packaging/*.metainfo.xml ||
   fail "the metainfo names no release $version"
 grep -q "^\.TH OXTAVEL 6 .* \"Oxtavel $version\"" "$root/packaging/oxtavel.6" ||
   fail "the man page is not headed with version $version"
+for option in help version; do
+  grep -q "^\.B \\\\-\\\\-$option\$" "$root/packaging/oxtavel.6" || fail "the man page does not describe --$option"
+done
 depends="$(dpkg-deb -f "$deb" Depends)"
 for lib in libsdl2-2.0-0 libpng16-16 libfreetype6 libharfbuzz0b; do
   [[ ", $depends" == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
