@@ -94,7 +94,8 @@ std::vector<EventType> SdlPlatform::take_events() {
       case SDL_MOUSEBUTTONDOWN: batch.push_back(EventType::MouseButtonDown); break;
       case SDL_KEYDOWN: batch.push_back(EventType::KeyDown); break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface_->size_changed();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          surface_->size_changed({event.window.data1, event.window.data2});
         batch.push_back(EventType::Other);
         break;
       default: batch.push_back(EventType::Other); break;

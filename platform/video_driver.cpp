@@ -33,6 +33,9 @@ bool asked_for(std::string_view driver, std::string_view asked) {
   return false;
 }
 
-bool has_plain_surface(std::string_view driver) { return same_name(driver, "x11"); }
+bool has_plain_surface(std::string_view driver) {
+  // The browser's canvas takes a plain surface's pixels as they are too.
+  return same_name(driver, "x11") || same_name(driver, "emscripten");
+}
 
 }  // namespace platform

@@ -14,6 +14,12 @@ bool WindowSurface::open() {
   return true;
 }
 
+void WindowSurface::size_changed(Size size) {
+  // SDL tells of a size change at start-up too, for a surface that stays:
+  // taking it up again would only copy a frame onto itself.
+  if (size.width != canvas_->width() || size.height != canvas_->height()) stale_ = true;
+}
+
 bool WindowSurface::present(std::string& error) {
   if (stale_ && !take_up_new_surface(error)) return false;
   if (source_.show()) return true;

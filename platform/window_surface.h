@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/platform.h"
 
 struct SDL_Surface;
 
@@ -33,9 +34,11 @@ class WindowSurface {
   // Takes the window's first surface; false when it has none.
   bool open();
   Canvas& canvas() { return *canvas_; }
-  // The window's size changed, so its surface is about to be replaced:
-  // the next present takes up the new one before showing it.
-  void size_changed() { stale_ = true; }
+  // The window's size changed: unless it is the surface's size still, the
+  // next present takes up the window's new surface before showing it. (A
+  // replacement that comes without a change of size is seen when showing
+  // fails.)
+  void size_changed(Size size);
   // Shows the canvas; when that fails, takes up the window's new surface
   // and shows again. False, with a one-line reason, when there is no
   // surface or it still cannot be shown.

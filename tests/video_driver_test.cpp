@@ -31,9 +31,9 @@ TEST(VideoDriver, AskedForMeansNamedWholeInTheList) {
     EXPECT_EQ(platform::asked_for(c.driver, c.asked), c.named) << c.driver << " in \"" << c.asked << "\"";
 }
 
-TEST(VideoDriver, OnlyX11HasAPlainSurfaceOfItsOwn) {
-  EXPECT_TRUE(platform::has_plain_surface("x11"));
-  EXPECT_TRUE(platform::has_plain_surface("X11"));
+TEST(VideoDriver, OnlyX11AndTheBrowserHaveAPlainSurfaceOfTheirOwn) {
+  for (const char* driver : {"x11", "X11", "emscripten", "Emscripten"})
+    EXPECT_TRUE(platform::has_plain_surface(driver)) << driver;
   for (const char* driver : {"wayland", "KMSDRM", "offscreen", "dummy", ""})
     EXPECT_FALSE(platform::has_plain_surface(driver)) << driver;
 }

@@ -129,31 +129,41 @@ TEST(WindowSurface, DrawingGoesOnOnTheNewSurface) {
   EXPECT_EQ(window.failed, 1);
 }
 
-// The size-change event comes before SDL refuses the old surface: the new
-// one is taken up before anything is shown, and a surface that was not
-// replaced after all keeps its frame.
+// The size-change event comes before SDL refuses the old surface: a new
+// size means a new surface, taken up before anything is shown. The same size
+// (SDL tells of one at start-up) leaves the surface as it is; should it
+// have been replaced all the same, the failed show finds the new one.
 TEST(WindowSurface, ASizeChangeTakesUpTheNewSurfaceBeforeShowing) {
-  for (bool replaced : {true, false}) {
-    SCOPED_TRACE(replaced ? "replaced" : "kept");
+  struct Case {
+    const char* what;
+    Size told;
+    bool replaced;
+    int failed;
+    int taken;
+    int width;
+  };
+  for (Case c : {Case{"new size", {120, 60}, true, 0, 2, 120}, Case{"same size", {200, 100}, false, 0, 1, 200},
+                 Case{"same size, replaced", {200, 100}, true, 1, 2, 120}}) {
+    SCOPED_TRACE(c.what);
     FakeWindow window({{200, 100}, {120, 60}});
     platform::WindowSurface surface(window);
     ASSERT_TRUE(surface.open());
     draw_frame(surface.canvas());
     std::string error;
     ASSERT_TRUE(surface.present(error));
-    surface.size_changed();
-    if (replaced) window.replace();
+    surface.size_changed(c.told);
+    if (c.replaced) window.replace();
     ASSERT_TRUE(surface.present(error)) << error;
-    EXPECT_EQ(window.failed, 0);
-    ASSERT_EQ(window.shown.size(), 2u);
-    EXPECT_EQ(window.shown[1].width, replaced ? 120 : 200);
+    // Taken up at most once: later presents show the surface as it is.
+    ASSERT_TRUE(surface.present(error)) << error;
+    EXPECT_EQ(window.failed, c.failed);
+    EXPECT_EQ(window.taken, c.taken);
+    ASSERT_EQ(window.shown.size(), 3u);
+    EXPECT_EQ(window.shown[1].width, c.width);
     EXPECT_EQ(window.shown[1].at(15, 15), red);
-    if (!replaced) {
+    if (!c.replaced) {
       EXPECT_EQ(window.shown[1], window.shown[0]);
     }
-    // Taken up once: later presents show the surface as it is.
-    ASSERT_TRUE(surface.present(error));
-    EXPECT_EQ(window.taken, 2);
   }
 }
 
