@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/platform.h"
 #include "platform/png_decode.h"
@@ -33,16 +34,27 @@ SurfacePtr load_png(const std::string& name) {
   return image;
 }
 
+// The one check behind the promise in canvas.h.
+SDL_Surface* drawable(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) return surface;
+  std::fprintf(stderr, "oxtavel: cannot draw on a surface in %s: it needs 32 bits a pixel, a byte for each colour\n",
+               SDL_GetPixelFormatName(f->format));
+  std::exit(1);
+}
+
 }  // namespace
 
 int to_pixel(double coordinate) { return static_cast<int>(std::floor(coordinate + 0.5)); }
 
 Canvas::Canvas(SDL_Surface* surface) : Canvas(surface, false) {}
 
-Canvas::Canvas(SDL_Surface* surface, bool owned) : surface_(surface), owned_(owned) {}
+Canvas::Canvas(SDL_Surface* surface, bool owned) : surface_(drawable(surface)), owned_(owned) {}
 
-std::unique_ptr<Canvas> Canvas::offscreen(int width, int height) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+std::unique_ptr<Canvas> Canvas::offscreen(int width, int height, PixelFormat format) {
+  static constexpr Uint32 sdl_format[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGR888,
+                                          SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888};
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, sdl_format[static_cast<std::size_t>(format)]);
   if (!s) {
     std::fprintf(stderr, "oxtavel: cannot make a %dx%d drawing surface: %s\n", width, height, SDL_GetError());
     std::abort();
@@ -56,7 +68,7 @@ Canvas::~Canvas() {
 
 void Canvas::retarget(SDL_Surface* surface) {
   if (owned_) SDL_FreeSurface(surface_);
-  surface_ = surface;
+  surface_ = drawable(surface);
   owned_ = false;
 }
 
@@ -93,49 +105,26 @@ void Canvas::draw_text(const TextImage& text, double x, double y) {
   SDL_LockSurface(surface_);
   const SDL_PixelFormat* f = surface_->format;
   auto mix = [](unsigned a, unsigned under, unsigned over) { return (over * a + under * (255 - a) + 127) / 255; };
-  if (f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) {
-    // Whole bytes per channel (the window's surface and the tests' alike):
-    // the same blend as below, without two calls into SDL per pixel. As
-    // SDL_MapRGB does, any alpha channel is left opaque.
-    const Uint32 solid = (Uint32{text.colour.r} << f->Rshift) | (Uint32{text.colour.g} << f->Gshift) |
-                         (Uint32{text.colour.b} << f->Bshift) | f->Amask;
-    for (int ty = y0; ty < y1; ++ty) {
-      auto* row = reinterpret_cast<Uint32*>(reinterpret_cast<std::uint8_t*>(surface_->pixels) +
-                                            static_cast<std::ptrdiff_t>(top + ty) * surface_->pitch) +
-                  left;
-      const std::uint8_t* cov = text.coverage.data() + static_cast<std::ptrdiff_t>(ty) * text.width;
-      for (int tx = x0; tx < x1; ++tx) {
-        const unsigned a = cov[tx];
-        if (a == 0) continue;
-        if (a == 255) {
-          row[tx] = solid;
-          continue;
-        }
-        const Uint32 p = row[tx];
-        const unsigned r = mix(a, (p & f->Rmask) >> f->Rshift, text.colour.r);
-        const unsigned g = mix(a, (p & f->Gmask) >> f->Gshift, text.colour.g);
-        const unsigned b = mix(a, (p & f->Bmask) >> f->Bshift, text.colour.b);
-        row[tx] = (r << f->Rshift) | (g << f->Gshift) | (b << f->Bshift) | f->Amask;
-      }
-    }
-    SDL_UnlockSurface(surface_);
-    return;
-  }
+  // As SDL_MapRGB does, any alpha channel is left opaque.
+  const Uint32 solid = (Uint32{text.colour.r} << f->Rshift) | (Uint32{text.colour.g} << f->Gshift) |
+                       (Uint32{text.colour.b} << f->Bshift) | f->Amask;
   for (int ty = y0; ty < y1; ++ty) {
-    auto* row =
-        reinterpret_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(top + ty) * surface_->pitch;
+    auto* row = reinterpret_cast<Uint32*>(reinterpret_cast<std::uint8_t*>(surface_->pixels) +
+                                          static_cast<std::ptrdiff_t>(top + ty) * surface_->pitch) +
+                left;
     const std::uint8_t* cov = text.coverage.data() + static_cast<std::ptrdiff_t>(ty) * text.width;
     for (int tx = x0; tx < x1; ++tx) {
       const unsigned a = cov[tx];
       if (a == 0) continue;
-      std::uint8_t* p = row + static_cast<std::ptrdiff_t>(left + tx) * f->BytesPerPixel;
-      Uint32 pixel = 0;
-      std::memcpy(&pixel, p, f->BytesPerPixel);
-      Uint8 r, g, b;
-      SDL_GetRGB(pixel, f, &r, &g, &b);
-      pixel = SDL_MapRGB(f, static_cast<Uint8>(mix(a, r, text.colour.r)), static_cast<Uint8>(mix(a, g, text.colour.g)),
-                         static_cast<Uint8>(mix(a, b, text.colour.b)));
-      std::memcpy(p, &pixel, f->BytesPerPixel);
+      if (a == 255) {
+        row[tx] = solid;
+        continue;
+      }
+      const Uint32 p = row[tx];
+      const unsigned r = mix(a, (p >> f->Rshift) & 0xFFu, text.colour.r);
+      const unsigned g = mix(a, (p >> f->Gshift) & 0xFFu, text.colour.g);
+      const unsigned b = mix(a, (p >> f->Bshift) & 0xFFu, text.colour.b);
+      row[tx] = (r << f->Rshift) | (g << f->Gshift) | (b << f->Bshift) | f->Amask;
     }
   }
   SDL_UnlockSurface(surface_);
@@ -146,20 +135,12 @@ Image Canvas::snapshot() const {
   SDL_LockSurface(surface_);
   const SDL_PixelFormat* f = surface_->format;
   for (int y = 0; y < surface_->h; ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+    const auto* row = reinterpret_cast<const Uint32*>(reinterpret_cast<const std::uint8_t*>(surface_->pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * surface_->pitch);
     std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * surface_->w;
-    if (f->format == SDL_PIXELFORMAT_RGB888) {
-      std::memcpy(dst, row, static_cast<std::size_t>(surface_->w) * 4);
-      for (int x = 0; x < surface_->w; ++x) dst[x] &= 0xFFFFFFu;
-      continue;
-    }
     for (int x = 0; x < surface_->w; ++x) {
-      Uint32 pixel = 0;
-      std::memcpy(&pixel, row + x * f->BytesPerPixel, f->BytesPerPixel);
-      Uint8 r, g, b;
-      SDL_GetRGB(pixel, f, &r, &g, &b);
-      dst[x] = (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | b;
+      const Uint32 p = row[x];
+      dst[x] = (((p >> f->Rshift) & 0xFFu) << 16) | (((p >> f->Gshift) & 0xFFu) << 8) | ((p >> f->Bshift) & 0xFFu);
     }
   }
   SDL_UnlockSurface(surface_);

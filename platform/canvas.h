@@ -56,12 +56,24 @@ struct Image {
 // so two edges 10 apart stay 10 pixels apart, give or take one.
 int to_pixel(double coordinate);
 
+// The 32-bit pixel formats an off-screen canvas can be made in, named as
+// SDL names them: the colours' bytes from the highest down, x unused.
+enum class PixelFormat { xrgb8888, argb8888, xbgr8888, abgr8888, rgba8888 };
+
+// Every surface a canvas draws on has 32 bits a pixel and a whole byte for
+// each colour, in whichever order: the window's under X11 (XRGB), SDL's
+// own window surface under Wayland and elsewhere (XRGB or ARGB), the
+// browser's (XBGR), and the tests' off-screen one (XRGB). The text blend and
+// the snapshot work on those bytes directly, so a canvas is never made on
+// any other surface: that ends the program with one line and status 1.
 class Canvas {
  public:
   // Draws onto a surface that somebody else owns (the window's).
   explicit Canvas(SDL_Surface* surface);
-  // Makes and owns an off-screen surface of the window's pixel format.
-  static std::unique_ptr<Canvas> offscreen(int width, int height);
+  // Makes and owns an off-screen surface, by default in XRGB (SDL's RGB888),
+  // the format of the window's surface under X11, so that the tests draw
+  // what the screen shows there, pixel for pixel.
+  static std::unique_ptr<Canvas> offscreen(int width, int height, PixelFormat format = PixelFormat::xrgb8888);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
