@@ -4,6 +4,12 @@
 #include <cstdio>
 
 namespace bench {
+namespace {
+
+// Less than this of measuring, of a figure or of its floor, tells nothing.
+constexpr double shortest_judged_seconds = 0.1;
+
+}  // namespace
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
@@ -13,6 +19,9 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
     if (run.run_type == Run::RT_Aggregate && !median) continue;
     Figure& f = figures_[name];
+    if (run.run_type == Run::RT_Iteration)
+      f.measured_seconds += static_cast<double>(run.iterations) * run.GetAdjustedRealTime() /
+                            benchmark::GetTimeUnitMultiplier(run.time_unit);
     // With repetitions the median stands for them all.
     if (f.from_median && !median) continue;
     f.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -33,14 +42,17 @@ void RatioReporter::Finalize() {
                   "target", "");
       header = true;
     }
+    const bool judged = figure->second.measured_seconds >= shortest_judged_seconds &&
+                        floor->second.measured_seconds >= shortest_judged_seconds;
+    auto verdict = [judged](bool met) { return !judged ? "(too brief to judge)" : met ? "met" : "missed"; };
     if (p.kind == Pairing::time_ratio) {
       const double ratio = figure->second.seconds / floor->second.seconds;
       std::printf("%-44s %11.3f ms %11.3f ms %9.3fx %9.2fx %s\n", p.what.c_str(), figure->second.seconds * 1e3,
-                  floor->second.seconds * 1e3, ratio, p.target, ratio <= p.target ? "met" : "MISSED");
+                  floor->second.seconds * 1e3, ratio, p.target, verdict(ratio <= p.target));
     } else {
       const double a = figure->second.counters["peak_rss_MiB"], b = floor->second.counters["peak_rss_MiB"];
       std::printf("%-44s %10.1f MiB %10.1f MiB %+6.1f MiB %+6.1f MiB %s\n", p.what.c_str(), a, b, a - b, p.target,
-                  a - b <= p.target ? "met" : "MISSED");
+                  verdict(a - b <= p.target));
     }
   }
   std::fflush(stdout);

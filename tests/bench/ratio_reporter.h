@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The console report, followed by a table of every measured figure beside
 // its floor and the ratio the game aims for. Nothing is asserted: the table
-// only says which ratios were met on this run.
+// only says which ratios were met on this run, and says nothing of a figure
+// measured too briefly to tell (a smoke run that only proves they start).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -34,6 +35,7 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     double seconds = 0;  // real time per iteration
     std::map<std::string, double> counters;
     bool from_median = false;
+    double measured_seconds = 0;  // all repetitions' iterations together
   };
   std::vector<Pairing> pairings_;
   std::map<std::string, Figure> figures_;
