@@ -2,6 +2,8 @@
 #include "tests/bench/game_bench.h"
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 
 #include "app/program.h"
 #include "game/board.h"
@@ -59,20 +61,39 @@ int presents_of_one_redraw(Probe& p) {
 
 void menu_pass(benchmark::State& st, Binding binding, platform::Size size) {
   Probe& p = at_menu(binding, size);
+  // On a real display the floor also runs between two passes, with the
+  // benchmark's clock stopped: two presents alone, timed on their own, so
+  // that pass and floor meet the same moments of a busy machine.
+  const bool interleave = binding == Binding::sdl;
+  bool running = false;
+  std::int64_t floor_presents = 0;
+  double floor_seconds = 0;
   const auto before = p.presents;
   // Each time the loop takes its events one pass has gone by; the loop
   // itself is the game's, unchanged.
-  p.on_take_events = [&st] {
-    if (!st.KeepRunning()) throw LeaveLoop{};
+  p.on_take_events = [&] {
+    if (running && interleave) {
+      st.PauseTiming();
+      const auto start = std::chrono::steady_clock::now();
+      p.present();
+      p.present();
+      floor_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      floor_presents += 2;
+      st.ResumeTiming();
+    }
+    running = st.KeepRunning();
+    if (!running) throw LeaveLoop{};
   };
   try {
     main_loop();
   } catch (const LeaveLoop&) {
   }
   p.on_take_events = nullptr;
+  if (st.iterations() == 0) return;
   // The present of the first pass's close button came before the clock ran.
-  if (st.iterations() > 0)
-    st.counters["presents"] = static_cast<double>(p.presents - before - 1) / static_cast<double>(st.iterations());
+  const auto passes = static_cast<double>(st.iterations());
+  st.counters["presents"] = static_cast<double>(p.presents - before - floor_presents - 1) / passes;
+  if (interleave) st.counters[interleaved_floor] = floor_seconds / passes;
 }
 
 void menu_pass_floor(benchmark::State& st, Binding binding, platform::Size size) {

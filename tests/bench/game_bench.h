@@ -9,8 +9,11 @@
 
 namespace bench {
 
-// One pass of the real main loop in the menu with nothing to handle.
+// One pass of the real main loop in the menu with nothing to handle. On
+// the real display its counter interleaved_floor holds the floor (two
+// presents alone) timed between the passes, in seconds per pass.
 void menu_pass(benchmark::State& st, Binding binding, platform::Size size);
+inline constexpr const char* interleaved_floor = "floor_between_s";
 // Its floor: the same number of presents of the menu, and nothing else.
 void menu_pass_floor(benchmark::State& st, Binding binding, platform::Size size);
 

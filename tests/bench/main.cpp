@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
       if (b == Binding::sdl) {
         add("menu_pass_floor" + at, bench::menu_pass_floor, b, s);
         pairings.push_back({"menu pass / 2 presents at " + text(s), "menu_pass" + at, "menu_pass_floor" + at,
-                            bench::Pairing::time_ratio, 1.10});
+                            bench::Pairing::time_ratio, 1.05});
+        pairings.push_back({"menu pass / 2 presents between at " + text(s), "menu_pass" + at, bench::interleaved_floor,
+                            bench::Pairing::interleaved_ratio, 1.05});
       }
       bool main = false;
       for (Size m : main_sizes) main = main || (m.width == s.width && m.height == s.height);

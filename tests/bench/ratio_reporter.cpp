@@ -6,7 +6,8 @@
 namespace bench {
 namespace {
 
-// Less than this of measuring, of a figure or of its floor, tells nothing.
+// A figure is judged when it is the median of repetitions, or when one run
+// measured it for this long at least; less tells nothing.
 constexpr double shortest_judged_seconds = 0.1;
 
 }  // namespace
@@ -35,20 +36,24 @@ void RatioReporter::Finalize() {
   ConsoleReporter::Finalize();
   bool header = false;
   for (const Pairing& p : pairings_) {
-    auto figure = figures_.find(p.figure), floor = figures_.find(p.floor);
+    auto figure = figures_.find(p.figure);
+    auto floor = p.kind == Pairing::interleaved_ratio ? figure : figures_.find(p.floor);
     if (figure == figures_.end() || floor == figures_.end()) continue;
+    if (p.kind == Pairing::interleaved_ratio && !figure->second.counters.contains(p.floor)) continue;
     if (!header) {
       std::printf("\n%-44s %14s %14s %10s %10s %s\n", "figure against its floor", "figure", "floor", "measured",
                   "target", "");
       header = true;
     }
-    const bool judged = figure->second.measured_seconds >= shortest_judged_seconds &&
-                        floor->second.measured_seconds >= shortest_judged_seconds;
+    auto long_enough = [](const Figure& f) { return f.from_median || f.measured_seconds >= shortest_judged_seconds; };
+    const bool judged = long_enough(figure->second) && long_enough(floor->second);
     auto verdict = [judged](bool met) { return !judged ? "(too brief to judge)" : met ? "met" : "missed"; };
-    if (p.kind == Pairing::time_ratio) {
-      const double ratio = figure->second.seconds / floor->second.seconds;
+    if (p.kind != Pairing::memory_difference) {
+      const double floor_seconds =
+          p.kind == Pairing::time_ratio ? floor->second.seconds : figure->second.counters[p.floor];
+      const double ratio = figure->second.seconds / floor_seconds;
       std::printf("%-44s %11.3f ms %11.3f ms %9.3fx %9.2fx %s\n", p.what.c_str(), figure->second.seconds * 1e3,
-                  floor->second.seconds * 1e3, ratio, p.target, verdict(ratio <= p.target));
+                  floor_seconds * 1e3, ratio, p.target, verdict(ratio <= p.target));
     } else {
       const double a = figure->second.counters["peak_rss_MiB"], b = floor->second.counters["peak_rss_MiB"];
       std::printf("%-44s %10.1f MiB %10.1f MiB %+6.1f MiB %+6.1f MiB %s\n", p.what.c_str(), a, b, a - b, p.target,

@@ -18,7 +18,10 @@ struct Pairing {
   std::string what;
   std::string figure;  // benchmark name
   std::string floor;   // benchmark name
-  enum Kind { time_ratio, memory_difference } kind = time_ratio;
+  // time_ratio: figure's time over floor's; interleaved_ratio: figure's
+  // time over its own counter named by floor (seconds, measured between
+  // the figure's iterations); memory_difference: peak RSS, MiB.
+  enum Kind { time_ratio, interleaved_ratio, memory_difference } kind = time_ratio;
   double target = 0;  // ratio at most, or MiB at most
 };
 
@@ -35,7 +38,7 @@ class RatioReporter final : public benchmark::ConsoleReporter {
     double seconds = 0;  // real time per iteration
     std::map<std::string, double> counters;
     bool from_median = false;
-    double measured_seconds = 0;  // all repetitions' iterations together
+    double measured_seconds = 0;  // all its iterations together, when not a median
   };
   std::vector<Pairing> pairings_;
   std::map<std::string, Figure> figures_;
