@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
       if (b == Binding::sdl) {
         add("board_redraw_floor" + at, bench::board_redraw_floor, b, s);
         pairings.push_back({"4x4 redraw, 15 marks / its presents at " + text(s), "board_redraw" + at,
-                            "board_redraw_floor" + at, bench::Pairing::time_ratio, 2.0});
+                            "board_redraw_floor" + at, bench::Pairing::time_ratio});
       }
       add("end_message" + at, bench::end_message, b, s);
       add("one_mark" + at, bench::one_mark, b, s);

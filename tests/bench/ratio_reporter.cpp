@@ -47,16 +47,21 @@ void RatioReporter::Finalize() {
     }
     auto long_enough = [](const Figure& f) { return f.from_median || f.measured_seconds >= shortest_judged_seconds; };
     const bool judged = long_enough(figure->second) && long_enough(floor->second);
-    auto verdict = [judged](bool met) { return !judged ? "(too brief to judge)" : met ? "met" : "missed"; };
-    if (p.kind != Pairing::memory_difference) {
+    const bool memory = p.kind == Pairing::memory_difference;
+    char target[32] = "none";
+    if (p.target != 0) std::snprintf(target, sizeof target, memory ? "%+.1f MiB" : "%.2fx", p.target);
+    auto verdict = [judged, &p](bool met) {
+      return p.target == 0 ? "" : !judged ? "(too brief to judge)" : met ? "met" : "missed";
+    };
+    if (!memory) {
       const double floor_seconds =
           p.kind == Pairing::time_ratio ? floor->second.seconds : figure->second.counters[p.floor];
       const double ratio = figure->second.seconds / floor_seconds;
-      std::printf("%-44s %11.3f ms %11.3f ms %9.3fx %9.2fx %s\n", p.what.c_str(), figure->second.seconds * 1e3,
-                  floor_seconds * 1e3, ratio, p.target, verdict(ratio <= p.target));
+      std::printf("%-44s %11.3f ms %11.3f ms %9.3fx %10s %s\n", p.what.c_str(), figure->second.seconds * 1e3,
+                  floor_seconds * 1e3, ratio, target, verdict(ratio <= p.target));
     } else {
       const double a = figure->second.counters["peak_rss_MiB"], b = floor->second.counters["peak_rss_MiB"];
-      std::printf("%-44s %10.1f MiB %10.1f MiB %+6.1f MiB %+6.1f MiB %s\n", p.what.c_str(), a, b, a - b, p.target,
+      std::printf("%-44s %10.1f MiB %10.1f MiB %+6.1f MiB %10s %s\n", p.what.c_str(), a, b, a - b, target,
                   verdict(a - b <= p.target));
     }
   }

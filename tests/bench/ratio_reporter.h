@@ -22,7 +22,7 @@ struct Pairing {
   // time over its own counter named by floor (seconds, measured between
   // the figure's iterations); memory_difference: peak RSS, MiB.
   enum Kind { time_ratio, interleaved_ratio, memory_difference } kind = time_ratio;
-  double target = 0;  // ratio at most, or MiB at most
+  double target = 0;  // ratio at most, or MiB at most; none when 0
 };
 
 class RatioReporter final : public benchmark::ConsoleReporter {
