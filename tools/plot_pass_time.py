@@ -20,6 +20,7 @@ import matplotlib.pyplot as plt  # noqa: E402
 SERIES = {
     "menu_pass/xvfb": ("one pass, Xvfb window", "o-"),
     "menu_pass_floor/xvfb": ("floor: two presents", "s--"),
+    "floor_between/xvfb": ("floor, timed between the passes", "d-."),
     "menu_pass/fake": ("one pass, no display (fake)", "^:"),
 }
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -33,12 +34,16 @@ def figures(path):
         if not m or m.group(1) not in SERIES or b.get("error_occurred"):
             continue
         key = (m.group(1), int(m.group(2)), int(m.group(3)))
-        ms = b["real_time"] * UNIT_MS[b["time_unit"]]
-        if b.get("run_type") == "aggregate":
-            if b.get("aggregate_name") == "median":
-                out[key] = ms
-        else:
-            single.setdefault(key, []).append(ms)
+        found = [(key, b["real_time"] * UNIT_MS[b["time_unit"]])]
+        # The pass's own floor: two presents timed between its passes, in seconds.
+        if "floor_between_s" in b:
+            found.append((("floor_between/xvfb",) + key[1:], b["floor_between_s"] * 1e3))
+        for key, ms in found:
+            if b.get("run_type") == "aggregate":
+                if b.get("aggregate_name") == "median":
+                    out[key] = ms
+            else:
+                single.setdefault(key, []).append(ms)
     for key, values in single.items():
         out.setdefault(key, sorted(values)[len(values) // 2])
     return out
