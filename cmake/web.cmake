@@ -11,6 +11,10 @@ set(oxtavel_site "${CMAKE_BINARY_DIR}/site")
 
 target_sources(oxtavel_platform PRIVATE platform/web_platform.cpp)
 
+# Debian's emcc links with node, which must find Debian's acorn, and runs
+# best under Debian's own python3: so that a plain cmake --build works too.
+set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3)
+
 add_executable(oxtavel_web app/main_web.cpp)
 target_link_libraries(oxtavel_web PRIVATE oxtavel_game)
 set_target_properties(oxtavel_web PROPERTIES OUTPUT_NAME oxtavel SUFFIX .js RUNTIME_OUTPUT_DIRECTORY "${oxtavel_site}")
@@ -54,6 +58,20 @@ add_custom_command(
   COMMENT "Assembling the site"
   VERBATIM)
 add_custom_target(oxtavel_site ALL DEPENDS "${oxtavel_site}/service-worker.js")
+
+# The floor of the browser figures (tests/web/measure.cjs): a bare SDL
+# program presenting the same canvas, in the same page, beside the site.
+set(oxtavel_bare_site "${CMAKE_BINARY_DIR}/bare-site")
+add_executable(oxtavel_bare_present tests/web/bare_present.cpp)
+target_link_libraries(oxtavel_bare_present PRIVATE PkgConfig::SDL2)
+target_link_options(oxtavel_bare_present PRIVATE ${OXTAVEL_WEB_LINK_OPTIONS})
+set_target_properties(oxtavel_bare_present PROPERTIES OUTPUT_NAME oxtavel SUFFIX .js RUNTIME_OUTPUT_DIRECTORY
+                                                      "${oxtavel_bare_site}")
+add_custom_command(
+  TARGET oxtavel_bare_present POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/platform/web/index.html
+          ${PROJECT_SOURCE_DIR}/platform/web/page.js ${oxtavel_bare_site}/
+  VERBATIM)
 
 include(CTest)
 if(BUILD_TESTING)

@@ -4,6 +4,11 @@
 # Sourced by scripts/web after versions.sh; web_libraries PREFIX builds them
 # unless PREFIX is complete already.
 
+# Where the libraries and the test tools are kept, outside the clone.
+web_cache_dir() {
+  echo "${OXTAVEL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/oxtavel-web}"
+}
+
 # apt with a sources list, lists folder and cache of its own, so that the
 # machine's apt configuration and state stay as they are.
 web_apt() {
@@ -184,5 +189,10 @@ web_libraries() {
   touch "$tmp/complete"
   rm -rf "$prefix"
   mv "$tmp" "$prefix"
+  # Libraries built for other versions are of no further use.
+  local other
+  for other in "$(dirname "$prefix")"/libs-*; do
+    [ "$other" = "$prefix" ] || rm -rf "$other"
+  done
   echo "web: the libraries took $((SECONDS - started)) s"
 }

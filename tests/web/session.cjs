@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One test's world: the site served on 127.0.0.1 by a server of its own, and
+// Debian's Chromium, headless, driven by puppeteer-core. Every process it
+// starts ends by its PID when the session closes, whatever happened.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const {layout, visibleCentre} = require('./layout.cjs');
+
+let puppeteer;  // set below, or the process ends saying how to install it
+try {
+  puppeteer = require('puppeteer-core');
+} catch (error) {
+  console.error('web tests: puppeteer-core is not installed; scripts/test.d/60-web.sh installs it ' +
+                '(or npm install --prefix DIR puppeteer-core, with NODE_PATH=DIR/node_modules)');
+  process.exit(1);
+}
+
+const CHROMIUM = process.env.OXTAVEL_CHROMIUM || '/usr/bin/chromium';
+const SERVER = path.join(__dirname, '..', '..', 'scripts', 'web.d', 'serve.py');
+const PROBE = fs.readFileSync(path.join(__dirname, 'page_probe.js'), 'utf8');
+
+class Failure extends Error {}
+
+function check(condition, message) {
+  if (!condition) throw new Failure(message);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls probe() until it gives something true; the bound is generous, a
+// slow machine only makes the wait longer.
+async function waitUntil(what, probe, timeout = 20000, interval = 20) {
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    last = await probe();
+    if (last) return last;
+    if (Date.now() > deadline) throw new Failure(`timed out after ${timeout / 1000} s waiting for ${what}`);
+    await sleep(interval);
+  }
+}
+
+// The static server, on a free port; resolves to its address.
+function startServer(site) {
+  return new Promise((resolve, reject) => {
+    const server = childProcess.spawn('/usr/bin/python3', [SERVER, site, '0', '--quiet'],
+                                      {stdio: ['ignore', 'pipe', 'inherit']});
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const line = out.split('\n')[0];
+      if (out.includes('\n')) resolve({server, url: line.trim()});
+    });
+    server.on('exit', (code) => reject(new Failure(`the web server ended with status ${code} before it listened`)));
+  });
+}
+
+function endProcess(child, signal = 'SIGTERM') {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => {
+      try {
+        process.kill(child.pid, 'SIGKILL');
+      } catch (error) {
+      }
+    }, 5000);
+    child.once('exit', () => {
+      clearTimeout(timer);
+      resolve();
+    });
+    try {
+      process.kill(child.pid, signal);
+    } catch (error) {
+      clearTimeout(timer);
+      resolve();
+    }
+  });
+}
+
+class Session {
+  // A viewport of width x height CSS pixels at a device pixel ratio of
+  // scale: the game's screen, and so the layout, is scale times as large.
+  constructor(site, width, height, scale = 1) {
+    this.site = site;
+    this.W = width;
+    this.H = height;
+    this.scale = scale;
+    this.l = layout(width * scale, height * scale);
+    this.pageErrors = [];
+    this.consoleErrors = [];
+  }
+
+  async start() {
+    const {server, url} = await startServer(this.site);
+    this.server = server;
+    this.url = url;
+    const args = ['--headless=new', `--window-size=${this.W},${this.H}`, '--disable-gpu',
+                  '--no-first-run', '--no-default-browser-check', '--disable-extensions'];
+    // Chromium's sandbox cannot start as root (CI); anyone else keeps it.
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    this.browser = await puppeteer.launch({
+      executablePath: CHROMIUM,
+      headless: true,
+      pipe: true,  // DevTools over a pipe: the browser listens on no port at all
+      args,
+      defaultViewport: {width: this.W, height: this.H, deviceScaleFactor: this.scale},
+    });
+    this.browserProcess = this.browser.process();
+    this.page = await this.browser.newPage();
+    this.page.on('pageerror', (error) => this.pageErrors.push(String(error && error.message || error)));
+    this.page.on('console', (message) => {
+      if (message.type() === 'error') this.consoleErrors.push(message.text());
+    });
+    await this.page.evaluateOnNewDocument(`${PROBE}\nwindow.__probe.layout = ${JSON.stringify(this.l)};`);
+  }
+
+  async close() {
+    try {
+      // A browser that does not close in time is killed below.
+      let timer;
+      if (this.browser)
+        await Promise.race([this.browser.close(), new Promise((resolve) => (timer = setTimeout(resolve, 10000)))]);
+      clearTimeout(timer);
+    } catch (error) {
+    }
+    await endProcess(this.browserProcess, 'SIGKILL');
+    await this.stopServer();
+  }
+
+  async stopServer() {
+    await endProcess(this.server);
+  }
+
+  async open() {
+    await this.page.goto(this.url, {waitUntil: 'load'});
+  }
+
+  look() {
+    return this.page.evaluate(() => window.__probe.look());
+  }
+
+  views(from = 0) {
+    return this.page.evaluate((i) => window.__probe.views.slice(i), from);
+  }
+
+  viewCount() {
+    return this.page.evaluate(() => window.__probe.views.length);
+  }
+
+  // Waits until the last frame's view matches; gives that view.
+  async waitView(what, wanted, timeout) {
+    const matches = typeof wanted === 'string' ? (v) => v === wanted : (v) => wanted.test(v);
+    let last = '';
+    try {
+      return await waitUntil(what, async () => {
+        last = await this.look();
+        return matches(last) && last;
+      }, timeout);
+    } catch (error) {
+      throw new Failure(`${error.message}; the screen shows: ${last}`);
+    }
+  }
+
+  // A click on the middle of rect, given in the game's pixels.
+  async click(rect) {
+    const [x, y] = visibleCentre(rect, this.l.W, this.l.H);
+    await this.page.mouse.click(x / this.scale, y / this.scale);
+  }
+
+  // Holds keys (by their position: 'ShiftLeft', 'Digit5', 'Escape') until
+  // until() holds, at least 250 ms: the game reads which keys are held when
+  // it handles the key-down, which may be a while after it was made.
+  async hold(keys, until, what, timeout) {
+    for (const k of keys) await this.page.keyboard.down(k);
+    try {
+      const started = Date.now();
+      const result = await waitUntil(what, until, timeout);
+      const held = Date.now() - started;
+      if (held < 250) await sleep(250 - held);
+      return result;
+    } finally {
+      for (const k of [...keys].reverse()) await this.page.keyboard.up(k);
+    }
+  }
+
+  // The page has ended the program and shows one line instead of the canvas.
+  async closingLine() {
+    return this.page.evaluate(() => {
+      const line = document.getElementById('line');
+      return document.getElementById('canvas') === null && line && !line.hidden ? line.textContent : null;
+    });
+  }
+
+  checkNoPageErrors() {
+    check(this.pageErrors.length === 0, `uncaught errors in the page: ${this.pageErrors.join(' | ')}`);
+  }
+}
+
+async function withSession(site, width, height, body, scale = 1) {
+  const session = new Session(site, width, height, scale);
+  const ends = () => {
+    // Even on an abrupt end, no browser or server stays behind.
+    for (const child of [session.browserProcess, session.server])
+      if (child && child.exitCode === null) {
+        try {
+          process.kill(child.pid, 'SIGKILL');
+        } catch (error) {
+        }
+      }
+  };
+  process.once('exit', ends);
+  try {
+    await session.start();
+    await body(session);
+    session.checkNoPageErrors();
+  } finally {
+    await session.close();
+    process.removeListener('exit', ends);
+  }
+}
+
+module.exports = {Failure, PROBE, Session, check, endProcess, sleep, startServer, waitUntil, withSession};
+module.exports.puppeteer = puppeteer;
+module.exports.CHROMIUM = CHROMIUM;

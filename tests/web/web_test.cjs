@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game in a real browser: Debian's Chromium, headless, on a site served
+// from 127.0.0.1, played with real mouse and key events.
+//
+// Usage: node web_test.cjs SITE CASE WIDTHxHEIGHT
+// CTest runs each case at each viewport size as a test of its own (label web).
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const {Failure, check, sleep, waitUntil, withSession} = require('./session.cjs');
+
+const CLOSING_LINE = 'Oxtavel has closed. Reload the page to play again.';
+// Measured intervals must match the game's pauses to within this.
+const TOLERANCE = 150;
+
+const MODES = [
+  {name: '3-Player', button: 'play_three_mode', digit: 'Digit1', n: 4},
+  {name: 'Classic', button: 'play', digit: 'Digit2', n: 3},
+  {name: 'Local PvP', button: 'play_local_mode', digit: 'Digit3', n: 3},
+];
+
+function marksOf(view) {
+  const m = /^board\d:([\d,]*)$/.exec(view);
+  return m ? (m[1] ? m[1].split(',').map(Number) : []) : null;
+}
+
+function checkInterval(what, start, end, ms) {
+  const took = end - start;
+  console.log(`${what}: ${took.toFixed(0)} ms (expected ${ms})`);
+  check(Math.abs(took - ms) <= TOLERANCE, `${what} took ${took.toFixed(0)} ms, expected ${ms} ms`);
+}
+
+// The first change from white along a line, and the last one, against where
+// the layout puts the edges; a pixel of slack for rounding.
+async function checkEdges(s, name, rect) {
+  const [x, y, w, h] = rect;
+  const x0 = Math.floor(x) - 8;
+  const row = await s.page.evaluate((yy, a, b) => window.__probe.row(yy, a, b), Math.floor(y + h / 2), x0,
+                                    Math.ceil(x + w) + 8);
+  const left = x0 + row.indexOf(1);
+  const right = x0 + row.lastIndexOf(1) + 1;
+  const y0 = Math.floor(y) - 8;
+  const column = await s.page.evaluate((xx, a, b) => window.__probe.column(xx, a, b), Math.floor(x + w * 0.3), y0,
+                                       Math.ceil(y + h) + 8);
+  const top = y0 + column.indexOf(1);
+  const bottom = y0 + column.lastIndexOf(1) + 1;
+  const got = [left, top, right, bottom];
+  const want = [x, y, x + w, y + h];
+  check(got.every((v, i) => Math.abs(v - want[i]) <= 1.5),
+        `${name} spans ${got} (left, top, right, bottom), the layout puts it at ${want.map((v) => v.toFixed(1))}`);
+}
+
+async function start(s) {
+  await s.open();
+  await s.waitView('the menu', 'menu');
+}
+
+const cases = {
+  // The page is the screen: the canvas covers the viewport exactly, the
+  // picture is the viewport's size, the title is the caption, the menu is
+  // where the layout puts it, and no click makes the page full screen.
+  async menu(s) {
+    await start(s);
+    const title = await waitUntil('the caption as the title', async () => {
+      const t = await s.page.title();
+      return t === 'Oxtavel.V-7' && t;
+    });
+    check(title === 'Oxtavel.V-7', `title ${title}`);
+    const geometry = await s.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      const d = document.documentElement;
+      return {rect: [r.left, r.top, r.width, r.height], pixels: [c.width, c.height], viewport: [innerWidth, innerHeight],
+              scroll: [d.scrollWidth, d.scrollHeight]};
+    });
+    const {W, H} = s;
+    check(`${geometry.viewport}` === `${W},${H}`, `the viewport is ${geometry.viewport}, not ${W} x ${H}`);
+    check(`${geometry.rect}` === `0,0,${W},${H}`, `the canvas covers ${geometry.rect}, not the viewport`);
+    check(`${geometry.pixels}` === `${W},${H}`, `the canvas has ${geometry.pixels} pixels, not ${W} x ${H}`);
+    check(geometry.scroll[0] <= W && geometry.scroll[1] <= H, `the page scrolls: ${geometry.scroll}`);
+    for (const m of MODES) await checkEdges(s, `the ${m.name} button`, s.l[m.button]);
+    const c = s.l.close;
+    const box = await s.page.evaluate((r) => window.__probe.inkBox(r), [c[0] - 6, c[1] - 6, c[2] + 12, c[3] + 12]);
+    check(box && Math.abs(box[0] - c[0]) <= 1.5 && Math.abs(box[1] - c[1]) <= 1.5 &&
+              Math.abs(box[2] + 1 - (c[0] + c[2])) <= 1.5 && Math.abs(box[3] + 1 - (c[1] + c[3])) <= 1.5,
+          `the close button's ink is at ${box}, the layout puts it at ${c}`);
+    // Clicks on the white between the buttons do nothing, and no click
+    // takes the page to full screen.
+    const p = s.l.play;
+    await s.click([p[0] - 40, p[1], 20, 20]);
+    await s.click([p[0] + 10, p[1] - 9, 1, 1]);
+    await sleep(300);
+    check(await s.look() === 'menu', `a click beside the buttons changed the menu to ${await s.look()}`);
+    check(await s.page.evaluate(() => document.fullscreenElement === null), 'a click made the page full screen');
+    check(await s.closingLine() === null, 'a click beside the buttons ended the game');
+  },
+
+  // Each mode entered by its button and by its digit, its board where the
+  // layout puts it, left by Escape and by the close button.
+  async modes(s) {
+    await start(s);
+    for (const m of MODES) {
+      await s.click(s.l[m.button]);
+      await s.waitView(`the empty ${m.name} board after a click on its button`, `board${m.n}:`);
+      await checkEdges(s, `the ${m.name} board`, s.l.square);
+      await s.hold(['Escape'], async () => (await s.look()) === 'menu', `Escape to leave ${m.name}`);
+      await s.hold([m.digit], async () => (await s.look()) === `board${m.n}:`, `${m.digit} to enter ${m.name}`);
+      await s.click(s.l.close);
+      await s.waitView('the menu after the close button', 'menu');
+    }
+    check(await s.page.evaluate(() => document.fullscreenElement === null), 'the page went full screen');
+  },
+
+  // Shift+5 puts an "x" in cell 5 and the computer's "o" follows about
+  // 500 ms later; the right Shift works as the left one does.
+  async classic(s) {
+    await start(s);
+    await s.click(s.l.play);
+    await s.waitView('the Classic board', 'board3:');
+    let marks = [];
+    for (const [shift, cell] of [['ShiftLeft', 5], ['ShiftRight', null]]) {
+      const n = cell || [1, 2, 3, 4, 6, 7, 8, 9].filter((c) => !marks.includes(c)).pop();
+      const from = await s.viewCount();
+      await s.hold([shift, `Digit${n}`], async () => {
+        const v = marksOf(await s.look());
+        return v && v.includes(n);
+      }, `${shift}+${n} to put an x in cell ${n}`);
+      const views = await waitUntil('the computer\'s reply', async () => {
+        const vs = await s.views(from);
+        return vs.some((v) => (marksOf(v.view) || []).length === marks.length + 2) && vs;
+      });
+      const placed = views.find((v) => (marksOf(v.view) || []).includes(n));
+      const replied = views.find((v) => (marksOf(v.view) || []).length === marks.length + 2);
+      check(marksOf(placed.view).length === marks.length + 1, `${shift}+${n} changed the board to ${placed.view}`);
+      checkInterval('the computer\'s reply', placed.t, replied.t, 500);
+      marks = marksOf(replied.view);
+      check(marks.includes(n), `after the reply the board is ${replied.view}`);
+    }
+  },
+
+  // A Local PvP game won by player 1: the finished board stays a second,
+  // then the message shows alone on white for about 1.5 s, then the board
+  // comes back empty. A click made meanwhile stays queued and counts in
+  // the new game.
+  async local_pvp(s) {
+    await start(s);
+    await s.hold(['Digit3'], async () => (await s.look()) === 'board3:', 'Digit3 to enter Local PvP');
+    const moves = [1, 4, 2, 5, 3];
+    let from = 0;
+    for (const n of moves) {
+      from = await s.viewCount();
+      await s.click(s.l.cells[3][n - 1]);
+      await waitUntil(`a mark in cell ${n}`, async () => (await s.views(from)).some((v) => {
+        const marks = marksOf(v.view);
+        return marks && marks.includes(n);
+      }));
+    }
+    await sleep(300);
+    await s.click(s.l.cells[3][8]);
+    await waitUntil('the message, then the board again with the queued click\'s mark', async () => {
+      const names = (await s.views(from)).map((v) => v.view);
+      const m = names.indexOf('message');
+      return m >= 0 && names.indexOf('board3:9', m) > m;
+    }, 15000);
+    await sleep(200);
+    const all = await s.views(from);
+    // A redraw presents the bare board before its marks: a view counts in
+    // the sequence once it stood for a few frames.
+    const views = all.filter((v, i) => i + 1 === all.length || all[i + 1].t - v.t > 40);
+    const names = views.map((v) => v.view);
+    check(`${names}` === 'board3:1,2,3,4,5,message,board3:9' ||
+          `${names}` === 'board3:1,2,3,4,5,message,board3:,board3:9',
+          `after the winning move the screen went through ${names}`);
+    const m = all.findIndex((v) => v.view === 'message');
+    check(all.slice(m + 1).findIndex((v) => v.view === 'board3:') >= 0 &&
+          all.slice(m + 1).findIndex((v) => v.view === 'board3:') < all.slice(m + 1).findIndex((v) => v.view === 'board3:9'),
+          `the board did not come back empty before the queued click's mark: ${all.map((v) => v.view)}`);
+    checkInterval('the finished board', views[0].t, views[1].t, 1000);
+    checkInterval('the message alone on white', views[1].t, all[m + 1].t, 1500);
+  },
+
+  // Escape in the menu ends the program: the canvas goes and one line says
+  // so. A reload plays again, and the close button ends it the same way.
+  async exit(s) {
+    await start(s);
+    await s.hold(['Escape'], () => s.closingLine(), 'Escape in the menu to end the game');
+    check(await s.closingLine() === CLOSING_LINE, `the page shows "${await s.closingLine()}"`);
+    await s.page.reload({waitUntil: 'load'});
+    await s.waitView('the menu after a reload', 'menu');
+    await s.click(s.l.close);
+    const line = await waitUntil('the closing line', () => s.closingLine());
+    check(line === CLOSING_LINE, `the page shows "${line}"`);
+  },
+
+  // On a screen of twice the density the game takes the viewport in device
+  // pixels: the picture is drawn pixel for pixel, and clicks land where
+  // they are made.
+  async sharp(s) {
+    await start(s);
+    const pixels = await s.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return [c.width, c.height, c.clientWidth, c.clientHeight];
+    });
+    check(`${pixels}` === `${s.l.W},${s.l.H},${s.W},${s.H}`,
+          `the canvas has ${pixels.slice(0, 2)} pixels over ${pixels.slice(2)} CSS pixels, ` +
+          `not ${s.l.W} x ${s.l.H} over ${s.W} x ${s.H}`);
+    for (const m of MODES) await checkEdges(s, `the ${m.name} button`, s.l[m.button]);
+    await s.click(s.l.play);
+    await s.waitView('the Classic board', 'board3:');
+    await checkEdges(s, 'the Classic board', s.l.square);
+    await s.click(s.l.cells[3][8]);
+    await s.waitView('an x in cell 9 and the computer\'s reply', /^board3:(\d,9)$/);
+  },
+
+  // The first visit leaves the site in the service worker's cache: with the
+  // server gone and the browser offline, a reload plays.
+  async offline(s) {
+    await start(s);
+    await waitUntil('the service worker to hold the site', () => s.page.evaluate(() => navigator.serviceWorker
+      .getRegistration().then((r) => !!(r && r.active && r.active.state === 'activated'))));
+    await s.stopServer();
+    await s.page.setOfflineMode(true);
+    await s.page.reload({waitUntil: 'load'});
+    await s.waitView('the menu offline', 'menu');
+    check(await s.page.evaluate(() => navigator.serviceWorker.controller !== null),
+          'the offline page is not served by the service worker');
+    await s.click(s.l.play);
+    await s.waitView('the Classic board offline', 'board3:');
+    await s.click(s.l.cells[3][4]);
+    await s.waitView('an x in cell 5 and the computer\'s reply', /^board3:(\d,5|5,\d)$/);
+  },
+};
+
+// A data file the program cannot use: the page shows the program's one line
+// naming it, which the console shows too. HOW is "damaged" (its bytes
+// zeroed in the site's data package) or "missing" (renamed in the package's
+// list of files).
+async function dataFileCase(s, how, file) {
+  const script = fs.readFileSync(path.join(s.site, 'oxtavel.js'), 'utf8');
+  const listed = `"filename":"/${file}"`;
+  const entry = new RegExp(`${listed.replace(/\./g, '\\.')},"start":(\\d+),"end":(\\d+)`).exec(script);
+  check(entry, `${file} is not in the list of the site's data package`);
+  const bodies = {
+    '/oxtavel.js': how === 'missing' ? script.replace(listed, `"filename":"/gone.${file}"`) : script,
+    '/oxtavel.data': fs.readFileSync(path.join(s.site, 'oxtavel.data')),
+  };
+  if (how === 'damaged') bodies['/oxtavel.data'].fill(0, Number(entry[1]), Number(entry[2]));
+  await s.page.setRequestInterception(true);
+  s.page.on('request', (request) => {
+    const body = bodies[new URL(request.url()).pathname];
+    if (body === undefined) return request.continue();
+    request.respond({status: 200, contentType: 'application/octet-stream', body});
+  });
+  await s.open();
+  const line = await waitUntil('the line about the data file', () => s.closingLine());
+  console.log(`the page shows: ${line}`);
+  check(line.startsWith(`oxtavel: cannot use data file "${file}"`) && !line.includes('\n'),
+        `the page shows "${line}", not the one line about ${file}`);
+  check(s.consoleErrors.includes(line), `the console lacks the line; it showed ${JSON.stringify(s.consoleErrors)}`);
+}
+
+async function main() {
+  const [site, name, size] = process.argv.slice(2);
+  const [width, height] = (size || '').split('x').map(Number);
+  const [kind, how, file] = (name || '').split(':');
+  if (!site || !width || !height || !(kind in cases || (kind === 'data' && file))) {
+    console.error(`usage: web_test.cjs SITE CASE WIDTHxHEIGHT; CASE is one of ${Object.keys(cases).join(', ')} ` +
+                  'or data:damaged:FILE, data:missing:FILE');
+    process.exit(2);
+  }
+  const scale = kind === 'sharp' ? 2 : 1;
+  await withSession(site, width, height, (s) => (kind === 'data' ? dataFileCase(s, how, file) : cases[kind](s)),
+                    scale);
+  console.log(`${name} at ${size}: passed`);
+}
+
+main().catch((error) => {
+  console.error(error instanceof Failure ? `FAILED: ${error.message}` : error);
+  process.exit(1);
+});
