@@ -16,8 +16,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_test  # noqa: E402
-from harness import (ANY, BLACK, WHITE, Failure, Frame, Game, Session, check, need_tools,  # noqa: E402
-                     picture_mismatches, wait_until)
+from harness import (ANY, BLACK, WHITE, Failure, Frame, Game, Session, check, end_process, need_tools,  # noqa: E402
+                     picture_mismatches, run_main, wait_until)
 
 
 class Driver(e2e_test.Driver):
@@ -49,13 +49,7 @@ class Server:
         return True
 
     def close(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc)
 
 
 def end_all(session, *servers):
@@ -350,12 +344,7 @@ def run_without_display(binary, assets, env, seconds):
             status = None
         took = time.monotonic() - start
         if status is None:
-            proc.terminate()
-            try:
-                proc.wait(10)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
+            end_process(proc)
         return status, open(err_path).read(), took, proc.returncode
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
@@ -410,18 +399,5 @@ def main(argv):
         raise
 
 
-def _ended_from_outside(signum, _frame):
-    raise SystemExit(f"ended by signal {signum}")  # so that the finally blocks end the servers and the game
-
-
 if __name__ == "__main__":
-    import signal
-
-    signal.signal(signal.SIGTERM, _ended_from_outside)
-    signal.signal(signal.SIGINT, _ended_from_outside)
-    try:
-        main(sys.argv)
-    except Failure as e:
-        print(f"FAILED: {e}", file=sys.stderr)
-        sys.exit(1)
-    print("passed")
+    run_main(main)

@@ -12,7 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (ANY, BLACK, CAPTION, WHITE, Failure, Session, image_on_white,  # noqa: E402
+from harness import (ANY, BLACK, CAPTION, WHITE, Failure, Session, image_on_white, run_main,  # noqa: E402
                      centre, check, need_tools, picture_mismatches, read_png, visible_centre, wait_until)
 
 MODES = {"3-Player": "1", "Classic": "2", "Local PvP": "3"}
@@ -478,16 +478,5 @@ def main(argv):
         s.close()
 
 
-def _ended_from_outside(signum, _frame):
-    raise SystemExit(f"ended by signal {signum}")  # so that the finally blocks end Xvfb and the game
-
-
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, _ended_from_outside)
-    signal.signal(signal.SIGINT, _ended_from_outside)
-    try:
-        main(sys.argv)
-    except Failure as e:
-        print(f"FAILED: {e}", file=sys.stderr)
-        sys.exit(1)
-    print("passed")
+    run_main(main)

@@ -13,6 +13,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import zlib
@@ -44,6 +45,36 @@ def wait_until(what, probe, timeout=15.0, interval=0.005):
         if time.monotonic() > deadline:
             raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
         time.sleep(interval)
+
+
+def end_process(proc, how=signal.SIGTERM):
+    """Asks a process of ours to end, kills it after ten seconds, and returns
+    its status; a process that has ended already is left as it is."""
+    if proc.poll() is None:
+        proc.send_signal(how)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    return proc.returncode
+
+
+def run_main(main):
+    """A test script's entry: a failed check is status 1 and one line, and
+    SIGTERM or SIGINT from outside still runs the finally blocks that end
+    the servers and the game."""
+    def ended_from_outside(signum, _frame):
+        raise SystemExit(f"ended by signal {signum}")
+
+    signal.signal(signal.SIGTERM, ended_from_outside)
+    signal.signal(signal.SIGINT, ended_from_outside)
+    try:
+        main(sys.argv)
+    except Failure as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        sys.exit(1)
+    print("passed")
 
 
 def need_tools():
@@ -426,13 +457,8 @@ class Display:
         if getattr(self, "map", None) is not None:
             self.map.close()
             self.map = None
-        if self.proc is not None and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        if self.proc is not None:
+            end_process(self.proc)
         self.proc = None
 
 
@@ -480,14 +506,7 @@ class Game:
 
     def stop(self):
         """Ends the game by SIGTERM, as a desktop would; returns its status."""
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
-        return self.proc.returncode
+        return end_process(self.proc)
 
 
 class Session:
