@@ -3,4 +3,4 @@
 need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
 cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" "${test_build_settings[@]}" >/dev/null
 cmake --build "$OXTAVEL_BUILD" -j "$(nproc)"
-ctest --test-dir "$OXTAVEL_BUILD" --no-tests=error --output-on-failure -j "$(nproc)"
+run_ctest "$OXTAVEL_BUILD"

@@ -13,7 +13,7 @@ cmake -S "$OXTAVEL_ROOT" -B "$asan_build" "${test_build_settings[@]}" "-DCMAKE_C
 cmake --build "$asan_build" -j "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$asan_build" --no-tests=error --output-on-failure -LE e2e -j "$(nproc)"
+  run_ctest "$asan_build" -LE e2e
 
 # 2. The real program, built as shipped, under valgrind with SDL's dummy
 #    video driver: start-up, a while of the main loop, then SIGTERM, which

@@ -17,4 +17,4 @@ if [ "$installed" != "$web_puppeteer_core" ]; then
   npm install --prefix "$node_dir" --no-save --no-audit --no-fund --loglevel=error \
     "puppeteer-core@$web_puppeteer_core" >/dev/null
 fi
-ctest --test-dir "$OXTAVEL_ROOT/build-web" -L web --no-tests=error --output-on-failure -j "$(nproc)"
+run_ctest "$OXTAVEL_ROOT/build-web" -L web
