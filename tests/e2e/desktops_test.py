@@ -7,7 +7,6 @@ needs (Xvfb, weston, openbox) is its own, started and ended here by PID.
 """
 
 import os
-import random
 import shutil
 import subprocess
 import sys
@@ -16,8 +15,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_test  # noqa: E402
-from harness import (ANY, BLACK, WHITE, Failure, Frame, Game, Session, check, end_process, need_tools,  # noqa: E402
-                     picture_mismatches, run_main, wait_until)
+from harness import (ANY, BLACK, WHITE, Frame, Game, Session, check, end_process, free_display_number,  # noqa: E402
+                     need_tools, picture_mismatches, run_main, wait_until)
 
 
 class Driver(e2e_test.Driver):
@@ -315,12 +314,11 @@ def case_wayland(binary, assets):
 # --- no display ---------------------------------------------------------------
 
 
-def free_display_number():
-    for _ in range(100):
-        n = random.randint(3001, 6000)
-        if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            return n
-    raise Failure("no free display number")
+def dead_display():
+    """A display number above the harness's Xvfb servers' that nothing holds."""
+    number = free_display_number(3001, 6000)
+    check(number is not None, "no free display number")
+    return f":{number}"
 
 
 def run_without_display(binary, assets, env, seconds):
@@ -380,7 +378,7 @@ CASES = {
     "split_monitors": case_split_monitors,
     "wayland": case_wayland,
     "no_display": no_display_case(lambda: {}),
-    "dead_display": no_display_case(lambda: {"DISPLAY": f":{free_display_number()}"}),
+    "dead_display": no_display_case(lambda: {"DISPLAY": dead_display()}),
     "dummy_by_name": case_dummy_by_name,
 }
 

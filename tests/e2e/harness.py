@@ -374,6 +374,16 @@ def picture_mismatches(frame, picture, limit=5):
     return bad
 
 
+def free_display_number(low, high):
+    """A display number in [low, high] that no X server holds (neither its
+    lock file nor its socket exists); None when none was found."""
+    for _ in range(100):
+        number = random.randint(low, high)
+        if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            return number
+    return None
+
+
 class Display:
     """An Xvfb server of its own on a free display number."""
 
@@ -383,8 +393,8 @@ class Display:
         self.proc = None
         self.log = os.path.join(workdir, "xvfb.log")
         for _ in range(40):
-            number = random.randint(100, 3000)
-            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            number = free_display_number(100, 3000)
+            if number is None:
                 continue
             with open(self.log, "w") as log:
                 # Autorepeat off in practice: held keys must give one key-down.
