@@ -322,9 +322,10 @@ def dead_display():
 
 
 def run_without_display(binary, assets, env, seconds):
-    """Runs the game in a folder with its data files and an empty private
-    runtime folder (no Wayland socket to find there); returns (status or
-    None if still running after `seconds`, stderr, seconds taken)."""
+    """Runs the game in the assets folder with an empty private runtime
+    folder (no Wayland socket to find there); returns (status, or None if
+    it still ran after `seconds`; stderr; seconds taken; the final status,
+    after SIGTERM if it still ran)."""
     workdir = tempfile.mkdtemp(prefix="oxtavel-e2e-")
     try:
         runtime = os.path.join(workdir, "runtime")
