@@ -62,11 +62,12 @@ const cases = {
   // where the layout puts it, and no click makes the page full screen.
   async menu(s) {
     await start(s);
-    const title = await waitUntil('the caption as the title', async () => {
-      const t = await s.page.title();
-      return t === 'Oxtavel.V-7' && t;
-    });
-    check(title === 'Oxtavel.V-7', `title ${title}`);
+    let title = '';
+    try {
+      await waitUntil('the caption as the title', async () => (title = await s.page.title()) === 'Oxtavel.V-7');
+    } catch (error) {
+      throw new Failure(`${error.message}; the title is "${title}"`);
+    }
     const geometry = await s.page.evaluate(() => {
       const c = document.getElementById('canvas');
       const r = c.getBoundingClientRect();
