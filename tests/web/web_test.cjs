@@ -91,7 +91,10 @@ const cases = {
     const p = s.l.play;
     await s.click([p[0] - 40, p[1], 20, 20]);
     await s.click([p[0] + 10, p[1] - 9, 1, 1]);
-    await sleep(300);
+    // Ten passes later (each presents twice) the game has handled both.
+    const frames = await s.page.evaluate(() => window.__probe.frames);
+    await waitUntil('ten passes after the clicks',
+                    async () => (await s.page.evaluate(() => window.__probe.frames)) >= frames + 20);
     check(await s.look() === 'menu', `a click beside the buttons changed the menu to ${await s.look()}`);
     check(await s.page.evaluate(() => document.fullscreenElement === null), 'a click made the page full screen');
     check(await s.closingLine() === null, 'a click beside the buttons ended the game');
