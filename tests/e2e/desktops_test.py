@@ -95,12 +95,6 @@ def start_openbox(session):
     return wm
 
 
-def geometry(display, window):
-    out = display.run("xwininfo", "-id", window).stdout
-    values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line and "xwininfo" not in line)
-    return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
-
-
 def case_openbox(binary, assets):
     """Under openbox: full screen exactly, without frame; keys reach the
     game before any click; the close button ends it."""
@@ -111,7 +105,7 @@ def case_openbox(binary, assets):
         wm = start_openbox(s)
         drv = Driver(s)
         drv.start()
-        got = geometry(s.display, drv.window)
+        got = s.display.geometry(drv.window)
         check(got == (0, 0, drv.W, drv.H), f"window at {got}, expected (0, 0, {drv.W}, {drv.H})")
         extents = s.display.run("xprop", "-id", drv.window, "_NET_FRAME_EXTENTS").stdout
         check(extents.split("=")[-1].split() == ["0,", "0,", "0,", "0"], f"a frame around the game: {extents}")
@@ -119,7 +113,7 @@ def case_openbox(binary, assets):
         drv.wait_board("Classic")
         drv.hold(["Escape"], lambda: drv.look("Classic")[0] != "board", "Escape to leave the game")
         drv.wait_menu()
-        check(geometry(s.display, drv.window) == (0, 0, drv.W, drv.H), "the window did not stay full screen")
+        check(s.display.geometry(drv.window) == (0, 0, drv.W, drv.H), "the window did not stay full screen")
         drv.click(drv.l.close)
         check_clean_exit(drv.game, "the close button in the menu")
     finally:
@@ -163,7 +157,7 @@ def case_split_monitors(binary, assets):
         game = s.start_game()
         window = game.find_window()
         x, y, w, h = wait_until("openbox to size the window to one monitor",
-                                lambda: (lambda g: g if g[2:] == (1920, 1080) else None)(geometry(d, window)))
+                                lambda: (lambda g: g if g[2:] == (1920, 1080) else None)(d.geometry(window)))
         print(f"window at {x},{y}, {w}x{h}; the layout is for 3840x1080")
         # The driver looks at the window alone, with the layout of the whole
         # screen, as the game computed it at start-up.

@@ -232,11 +232,10 @@ def check_interval(what, start, end, seconds):
 def case_window_and_menu(drv):
     """Full-screen window with its caption; the menu and nothing else."""
     drv.start()
-    geometry = drv.d.run("xwininfo", "-id", drv.window).stdout
-    values = dict(line.strip().split(":", 1) for line in geometry.splitlines() if ":" in line and "xwininfo" not in line)
-    got = tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    got = drv.d.geometry(drv.window)
     check(got == (0, 0, drv.W, drv.H), f"window at {got}, expected (0, 0, {drv.W}, {drv.H})")
-    check(values["Map State"].strip() == "IsViewable", f"window not viewable: {values['Map State']}")
+    state = drv.d.window_info(drv.window)["Map State"]
+    check(state == "IsViewable", f"window not viewable: {state}")
     names = drv.d.run("xprop", "-id", drv.window, "WM_NAME", "_NET_WM_NAME").stdout
     for line in names.splitlines():
         check(line.split("=", 1)[-1].strip() == f'"{CAPTION}"', f"caption: {line}")

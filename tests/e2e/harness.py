@@ -454,6 +454,17 @@ class Display:
         check(r.returncode == 0, f"xdotool {' '.join(map(str, args))} failed: {r.stderr.strip()}")
         return r.stdout
 
+    def window_info(self, window):
+        """What xwininfo says of a window, by its labels ("Width", "Map State" ...)."""
+        out = self.run("xwininfo", "-id", window).stdout
+        return {k.strip(): v.strip() for k, v in (line.split(":", 1) for line in out.splitlines()
+                                                   if ":" in line and "xwininfo" not in line)}
+
+    def geometry(self, window):
+        """A window's (x, y, width, height) on the screen."""
+        info = self.window_info(window)
+        return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
     def click(self, x, y):
         self.xdotool("mousemove", int(x), int(y), "mousedown", 1, "mouseup", 1)
 
