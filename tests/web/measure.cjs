@@ -12,7 +12,7 @@
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
-const {PROBE, CHROMIUM, endProcess, puppeteer, sleep, startServer, waitUntil} = require('./session.cjs');
+const {PROBE, endProcess, launchChromium, sleep, startServer, waitUntil} = require('./session.cjs');
 const {layout} = require('./layout.cjs');
 
 function median(xs) {
@@ -72,9 +72,7 @@ async function main() {
   const seconds = Number(secondsArg);
   const game = await startServer(path.join(build, 'site'));
   const bare = await startServer(path.join(build, 'bare-site'));
-  const args = ['--headless=new', `--window-size=${W},${H}`, '--disable-gpu', '--no-first-run'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, pipe: true, args});
+  const browser = await launchChromium(W, H);
   const browserProcess = browser.process();
   const results = {game: [], bare: []};
   try {

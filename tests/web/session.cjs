@@ -80,6 +80,22 @@ function endProcess(child, signal = 'SIGTERM') {
   });
 }
 
+// Debian's Chromium, headless, with a window of width x height; the
+// options go on to puppeteer's launch.
+function launchChromium(width, height, options = {}) {
+  const args = ['--headless=new', `--window-size=${width},${height}`, '--disable-gpu',
+                '--no-first-run', '--no-default-browser-check', '--disable-extensions'];
+  // Chromium's sandbox cannot start as root (CI); anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    pipe: true,  // DevTools over a pipe: the browser listens on no port at all
+    args,
+    ...options,
+  });
+}
+
 class Session {
   // A viewport of width x height CSS pixels at a device pixel ratio of
   // scale: the game's screen, and so the layout, is scale times as large.
@@ -97,15 +113,7 @@ class Session {
     const {server, url} = await startServer(this.site);
     this.server = server;
     this.url = url;
-    const args = ['--headless=new', `--window-size=${this.W},${this.H}`, '--disable-gpu',
-                  '--no-first-run', '--no-default-browser-check', '--disable-extensions'];
-    // Chromium's sandbox cannot start as root (CI); anyone else keeps it.
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    this.browser = await puppeteer.launch({
-      executablePath: CHROMIUM,
-      headless: true,
-      pipe: true,  // DevTools over a pipe: the browser listens on no port at all
-      args,
+    this.browser = await launchChromium(this.W, this.H, {
       defaultViewport: {width: this.W, height: this.H, deviceScaleFactor: this.scale},
     });
     this.browserProcess = this.browser.process();
@@ -222,6 +230,5 @@ async function withSession(site, width, height, body, scale = 1) {
   }
 }
 
-module.exports = {Failure, PROBE, Session, check, endProcess, sleep, startServer, waitUntil, withSession};
-module.exports.puppeteer = puppeteer;
-module.exports.CHROMIUM = CHROMIUM;
+module.exports = {Failure, PROBE, Session, check, endProcess, launchChromium, sleep, startServer, waitUntil,
+                  withSession};
