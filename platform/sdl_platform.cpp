@@ -139,10 +139,7 @@ void SdlPlatform::end_for_data_file(const std::string& name, const std::string& 
   // The folder as the game sees it: the name alone does not say where it looked.
   std::error_code failed;
   const std::string folder = std::filesystem::current_path(failed).string();
-  std::fprintf(stderr, "oxtavel: cannot use data file \"%s\" in %s: %s\n", name.c_str(),
-               failed ? "the working directory" : folder.c_str(), reason.c_str());
-  SDL_Quit();
-  std::exit(1);
+  end_with("cannot use data file \"" + name + "\" in " + (failed ? "the working directory" : folder) + ": " + reason);
 }
 
 void SdlPlatform::shutdown_display() {
