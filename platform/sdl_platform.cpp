@@ -48,11 +48,12 @@ void SdlPlatform::init_media() {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (!shows_a_screen(driver) && !asked_for(driver, asked ? asked : ""))
     end_with("no display to play on (SDL chose its \"" + driver + "\" driver; is DISPLAY or WAYLAND_DISPLAY set?)");
-  // The game draws in software: where the driver has a plain shared-memory
-  // window surface (x11), SDL's GL-backed one would only cost a renderer's
-  // worth of threads and memory. Elsewhere (wayland has none) SDL's own
-  // path is the only one. SDL reads this when it first makes the window's
-  // surface; a value the user set in the environment wins.
+  // The game draws in software: where the driver has a plain window surface
+  // of its own (x11's shared memory, the browser's canvas), SDL's GL-backed
+  // one would only cost a renderer's worth of threads and memory. Elsewhere
+  // (wayland has none) SDL's own path is the only one. SDL reads this when
+  // it first makes the window's surface; a value the user set in the
+  // environment wins.
   if (has_plain_surface(driver)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 

@@ -16,9 +16,9 @@ bool shows_a_screen(std::string_view driver);
 // user's SDL_VIDEODRIVER, empty when unset).
 bool asked_for(std::string_view driver, std::string_view asked);
 
-// True for the drivers with a plain window surface of their own (x11's is
-// shared memory); the others reach the window only through SDL's texture
-// path.
+// True for the drivers with a plain window surface of their own (x11's
+// shared memory, the browser's canvas); the others reach the window only
+// through SDL's texture path.
 bool has_plain_surface(std::string_view driver);
 
 }  // namespace platform
