@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the game asks of the outside world. Production binds it to SDL
-// (sdl_platform.cpp); tests bind a fake with a virtual clock. Only this folder
-// includes SDL headers.
+// (sdl_platform.cpp, and web_platform.cpp in the browser); tests bind a fake
+// with a virtual clock. Only this folder includes SDL headers.
 #pragma once
 
 #include <cstdint>
