@@ -34,7 +34,8 @@ SurfacePtr load_png(const std::string& name) {
   return image;
 }
 
-// The one check behind the promise in canvas.h.
+// Every surface a canvas takes comes through here: draw_text and snapshot
+// read and write its colour bytes directly.
 SDL_Surface* drawable(SDL_Surface* surface) {
   const SDL_PixelFormat* f = surface->format;
   if (f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) return surface;

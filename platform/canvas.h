@@ -63,9 +63,10 @@ enum class PixelFormat { xrgb8888, argb8888, xbgr8888, abgr8888, rgba8888 };
 // Every surface a canvas draws on has 32 bits a pixel and a whole byte for
 // each colour, in whichever order: the window's under X11 (XRGB), SDL's
 // own window surface under Wayland and elsewhere (XRGB or ARGB), the
-// browser's (XBGR), and the tests' off-screen one (XRGB). The text blend and
-// the snapshot work on those bytes directly, so a canvas is never made on
-// any other surface: that ends the program with one line and status 1.
+// browser's (XBGR), and the tests' off-screen ones (XRGB, or any of
+// PixelFormat's). The text blend and the snapshot work on those bytes
+// directly, so a canvas is never made on any other surface: that ends the
+// program with one line and status 1.
 class Canvas {
  public:
   // Draws onto a surface that somebody else owns (the window's).
