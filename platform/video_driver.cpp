@@ -23,14 +23,14 @@ bool shows_a_screen(std::string_view driver) {
 }
 
 bool asked_for(std::string_view driver, std::string_view asked) {
+  if (driver.empty()) return false;
   // As SDL reads the list: each name whole, no spaces around the commas.
-  while (!asked.empty()) {
+  for (;;) {
     const std::size_t comma = asked.find(',');
-    if (same_name(asked.substr(0, comma), driver)) return !driver.empty();
-    if (comma == std::string_view::npos) break;
+    if (same_name(asked.substr(0, comma), driver)) return true;
+    if (comma == std::string_view::npos) return false;
     asked.remove_prefix(comma + 1);
   }
-  return false;
 }
 
 bool has_plain_surface(std::string_view driver) {
