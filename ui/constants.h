@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The texts the game shows, as Unicode code points.
+// The window's caption, the texts the game shows (as Unicode code points)
+// and its two colours.
 #pragma once
 
 #include <string_view>
