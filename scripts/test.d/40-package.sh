@@ -147,7 +147,7 @@ for n in $(seq $((200 + RANDOM % 200)) 499); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     [ -S "/tmp/.X11-unix/X$n" ] && break
     kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.05
@@ -156,6 +156,8 @@ for n in $(seq $((200 + RANDOM % 200)) 499); do
     display=":$n"
     break
   fi
+  # Lost a race for that number, or no socket within 20 s: end it, try another.
+  kill -TERM "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
   xvfb_pid=""
 done
