@@ -1,5 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The game on the fake platform, under CTest. A run that finds no test fails.
+# Every test of the build, under CTest: the game on the fake platform, the
+# real program on SDL's dummy driver, and end to end on servers of the
+# tests' own (label e2e). A run that finds no test fails.
 need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
 cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" "${test_build_settings[@]}" >/dev/null
 cmake --build "$OXTAVEL_BUILD" -j "$(nproc)"
