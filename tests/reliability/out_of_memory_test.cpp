@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/data_dir.h"
@@ -49,14 +49,7 @@ void make(const fs::path& target, Making making) {
     std::ifstream in(target, std::ios::binary);
     png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  // The header chunk follows the 8-byte signature: length, "IHDR", width,
-  // height, five bytes, then its CRC over type and data.
-  auto put = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(v >> (24 - 8 * i));
-  };
-  put(16, 16384);
-  put(20, 4096);
-  put(29, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)));
+  png = support::with_declared_size(std::move(png), 16384, 4096);
   std::ofstream(target, std::ios::binary | std::ios::trunc).write(png.data(), static_cast<std::streamsize>(png.size()));
 }
 

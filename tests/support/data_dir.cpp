@@ -42,18 +42,17 @@ void put_be32(char* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(v >> (24 - 8 * i));
 }
 
-// Big enough that decoding it would take gigabytes, small enough that the
-// machine would give them. The header chunk follows the 8-byte signature: length, "IHDR", width,
+}  // namespace
+
+// The header chunk follows the 8-byte signature: length, "IHDR", width,
 // height, five bytes, then its CRC over type and data.
-std::vector<char> declare_huge(std::vector<char> png) {
+std::vector<char> with_declared_size(std::vector<char> png, std::uint32_t width, std::uint32_t height) {
   if (png.size() < 33 || std::string(png.data() + 12, 4) != "IHDR") throw std::runtime_error("not a PNG");
-  put_be32(png.data() + 16, 30000);
-  put_be32(png.data() + 20, 30000);
+  put_be32(png.data() + 16, width);
+  put_be32(png.data() + 20, height);
   put_be32(png.data() + 29, crc32(png.data() + 12, 17));
   return png;
 }
-
-}  // namespace
 
 const char* name_of(Damage damage) {
   switch (damage) {
@@ -122,7 +121,9 @@ void DataDir::damage(const std::string& file, Damage how) {
       fs::create_directory(target);
       break;
     case Damage::unreadable: fs::permissions(target, fs::perms::none); break;
-    case Damage::huge_png: write_all(target, declare_huge(good)); break;
+    // Big enough that decoding it would take gigabytes, small enough that
+    // the machine would give them.
+    case Damage::huge_png: write_all(target, with_declared_size(good, 30000, 30000)); break;
     case Damage::png_as_font: write_all(target, read_all(fs::path(OXTAVEL_ASSETS) / "Close_button.png")); break;
     case Damage::oversized: fs::resize_file(target, 200'000'000); break;
   }

@@ -3,6 +3,7 @@
 // can be broken in the ways a file on a real disk gets broken.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct BadFile {
 std::vector<BadFile> every_bad_file();
 std::string case_name(const BadFile& bad);
 inline void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.file << " " << name_of(bad.damage); }
+
+// A PNG file's bytes with the size its header declares replaced.
+std::vector<char> with_declared_size(std::vector<char> png, std::uint32_t width, std::uint32_t height);
 
 class DataDir {
  public:
