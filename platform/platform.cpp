@@ -19,4 +19,9 @@ Platform& current() {
 
 void bind(Platform* platform) { bound = platform; }
 
+std::string data_file_complaint(const std::string& name, const std::string& folder, const std::string& reason) {
+  return "cannot use data file \"" + name + "\" in " + (folder.empty() ? "the working directory" : folder) + ": " +
+         reason;
+}
+
 }  // namespace platform

@@ -98,6 +98,11 @@ class Platform {
   virtual void end_process(int status) = 0;
 };
 
+// The one line, after "oxtavel: ", that tells why a data file cannot be
+// used and in which folder the game looked; an empty folder is one that
+// could not be found out.
+std::string data_file_complaint(const std::string& name, const std::string& folder, const std::string& reason);
+
 // The binding in force: set once by main, or by each test.
 Platform& current();
 void bind(Platform* platform);

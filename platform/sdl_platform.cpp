@@ -140,7 +140,7 @@ void SdlPlatform::end_for_data_file(const std::string& name, const std::string& 
   // The folder as the game sees it: the name alone does not say where it looked.
   std::error_code failed;
   const std::string folder = std::filesystem::current_path(failed).string();
-  end_with("cannot use data file \"" + name + "\" in " + (failed ? "the working directory" : folder) + ": " + reason);
+  end_with(data_file_complaint(name, failed ? "" : folder, reason));
 }
 
 void SdlPlatform::shutdown_display() {

@@ -180,8 +180,7 @@ void FakePlatform::end_for_data_file(const std::string& name, const std::string&
   // (absolute, links resolved); here the data folder stands for it.
   std::error_code failed;
   const std::string folder = std::filesystem::weakly_canonical(data_dir_, failed).string();
-  errors_.push_back("cannot use data file \"" + name + "\" in " + (failed ? "the working directory" : folder) + ": " +
-                    reason);
+  errors_.push_back(platform::data_file_complaint(name, failed ? "" : folder, reason));
   log_.push_back("exit 1");
   throw ProcessExit{1};
 }
