@@ -66,8 +66,7 @@ def end_all(session, *servers):
 
 
 def need(*tools):
-    missing = [t for t in tools if shutil.which(t) is None]
-    check(not missing, f"missing {', '.join(missing)}: scripts/test installs them (weston openbox x11-xserver-utils)")
+    need_tools(tools, "weston openbox x11-xserver-utils")
 
 
 def own_lines(err):

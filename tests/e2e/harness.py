@@ -77,9 +77,10 @@ def run_main(main):
     print("passed")
 
 
-def need_tools():
-    missing = [t for t in ("Xvfb", "xdotool", "xprop", "xwininfo") if shutil.which(t) is None]
-    check(not missing, f"missing {', '.join(missing)}: scripts/test installs them (xvfb xdotool x11-utils)")
+def need_tools(tools=("Xvfb", "xdotool", "xprop", "xwininfo"), packages="xvfb xdotool x11-utils"):
+    """Fails, naming them, when any of the programs is not installed."""
+    missing = [t for t in tools if shutil.which(t) is None]
+    check(not missing, f"missing {', '.join(missing)}: scripts/test installs them ({packages})")
 
 
 # --- Layout, computed here from the display size as the game must -----------
