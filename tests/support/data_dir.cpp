@@ -2,6 +2,7 @@
 #include "tests/support/data_dir.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <array>
 #include <cstdint>
@@ -29,15 +30,6 @@ void write_all(const fs::path& path, const std::vector<char>& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::uint32_t crc32(const char* data, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= static_cast<std::uint8_t>(data[i]);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 void put_be32(char* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(v >> (24 - 8 * i));
 }
@@ -50,7 +42,7 @@ std::vector<char> with_declared_size(std::vector<char> png, std::uint32_t width,
   if (png.size() < 33 || std::string(png.data() + 12, 4) != "IHDR") throw std::runtime_error("not a PNG");
   put_be32(png.data() + 16, width);
   put_be32(png.data() + 20, height);
-  put_be32(png.data() + 29, crc32(png.data() + 12, 17));
+  put_be32(png.data() + 29, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)));
   return png;
 }
 
