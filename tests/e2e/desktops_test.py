@@ -84,11 +84,15 @@ def check_clean_exit(game, what):
 
 def start_openbox(session):
     d = session.display
-    wm = Server("openbox", ["openbox"], d.env, session.workdir)
+    # openbox names itself on the root window before it has taken up the
+    # screen; a window mapped in between can stay unmapped for good. Its
+    # --startup command runs once it is ready.
+    ready = os.path.join(session.workdir, "openbox-ready")
+    wm = Server("openbox", ["openbox", "--startup", f"touch {ready}"], d.env, session.workdir)
 
     def managing():
         wm.check_running()
-        return "window id" in d.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout
+        return os.path.exists(ready) and "window id" in d.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").stdout
 
     wait_until("openbox to manage the screen", managing)
     return wm
