@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game as shipped: the SDL platform and one program-wide state.
+// The game as shipped: the binding its build was made for, and one
+// program-wide state.
 #include "app/program.h"
 #include "game/state.h"
-#include "platform/sdl_platform.h"
+#include "platform/platform.h"
 
 int main() {
-  platform::SdlPlatform sdl;
-  platform::bind(&sdl);
+  const std::unique_ptr<platform::Platform> binding = platform::make_binding();
+  platform::bind(binding.get());
   FreshState program_state;
   run_program();
 }

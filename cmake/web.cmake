@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The browser build (configured by scripts/web with emcmake): the same game
-# over the web binding, linked into build-web/site/ with the page around it.
+# over the browser's binding, linked into build-web/site/ with the page around it.
 #   site/index.html, page.js          the page: a canvas over the viewport
 #   site/oxtavel.{js,wasm,data}       the program and its five data files
 #   site/oxtavel.webmanifest, icons/  what installing the page needs
@@ -9,13 +9,11 @@
 set(OXTAVEL_WEB_CACHE "" CACHE PATH "Cache of the web build's libraries and test tools (scripts/web sets it)")
 set(oxtavel_site "${CMAKE_BINARY_DIR}/site")
 
-target_sources(oxtavel_platform PRIVATE platform/web_platform.cpp)
-
 # Debian's emcc links with node, which must find Debian's acorn, and runs
 # best under Debian's own python3: so that a plain cmake --build works too.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3)
 
-add_executable(oxtavel_web app/main_web.cpp)
+add_executable(oxtavel_web app/main.cpp platform/web/binding.cpp platform/web/web_platform.cpp)
 target_link_libraries(oxtavel_web PRIVATE oxtavel_game)
 set_target_properties(oxtavel_web PROPERTIES OUTPUT_NAME oxtavel SUFFIX .js RUNTIME_OUTPUT_DIRECTORY "${oxtavel_site}")
 # The data files sit in the root of the program's file system, which is its

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/font.h"
 #include "ui/layout.h"
-#include "ui/text.h"
 
 // Cell codes.
 inline constexpr int empty_cell = 0;
@@ -26,7 +26,7 @@ struct State {
   int window_width = 0;
   int window_height = 0;
   double font_size = 0;
-  std::unique_ptr<ui::Font> display_font;
+  std::unique_ptr<platform::Font> display_font;
   ui::Layout layout;
 
   bool game_over = false;

@@ -5,19 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
+#include "platform/picture.h"
 #include "platform/platform.h"
-#include "platform/png_decode.h"
 
 namespace platform {
 namespace {
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 SDL_Rect pixel_rect(const Rect& r) {
   int left = to_pixel(r.x);
@@ -25,23 +19,13 @@ SDL_Rect pixel_rect(const Rect& r) {
   return {left, top, to_pixel(r.x + r.width) - left, to_pixel(r.y + r.height) - top};
 }
 
-// Decoded afresh on every draw: the file is the image, nothing is cached.
-SurfacePtr load_png(const std::string& name) {
-  const std::vector<std::uint8_t> bytes = current().read_data_file(name);
-  std::string error;
-  SurfacePtr image(decode_png(bytes, error));
-  if (!image) current().fail_data_file(name, "not a usable PNG image: " + error);
-  return image;
-}
-
 // Every surface a canvas takes comes through here: draw_text and snapshot
 // read and write its colour bytes directly.
 SDL_Surface* drawable(SDL_Surface* surface) {
   const SDL_PixelFormat* f = surface->format;
   if (f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) return surface;
-  std::fprintf(stderr, "oxtavel: cannot draw on a surface in %s: it needs 32 bits a pixel, a byte for each colour\n",
-               SDL_GetPixelFormatName(f->format));
-  std::exit(1);
+  fail(std::string("cannot draw on a surface in ") + SDL_GetPixelFormatName(f->format) +
+       ": it needs 32 bits a pixel, a byte for each colour");
 }
 
 }  // namespace
@@ -56,10 +40,9 @@ std::unique_ptr<Canvas> Canvas::offscreen(int width, int height, PixelFormat for
   static constexpr Uint32 sdl_format[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGR888,
                                           SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888};
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, sdl_format[static_cast<std::size_t>(format)]);
-  if (!s) {
-    std::fprintf(stderr, "oxtavel: cannot make a %dx%d drawing surface: %s\n", width, height, SDL_GetError());
-    std::abort();
-  }
+  if (!s)
+    fail("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
+         " drawing surface: " + SDL_GetError());
   return std::unique_ptr<Canvas>(new Canvas(s, true));
 }
 
@@ -83,18 +66,16 @@ void Canvas::fill(const Rect& rect, Colour c) {
   if (r.w > 0 && r.h > 0) SDL_FillRect(surface_, &r, SDL_MapRGB(surface_->format, c.r, c.g, c.b));
 }
 
-void Canvas::draw_png(const std::string& name, double x, double y) {
-  SurfacePtr image = load_png(name);
-  SDL_Rect at{to_pixel(x), to_pixel(y), image->w, image->h};
-  SDL_BlitSurface(image.get(), nullptr, surface_, &at);
+void Canvas::draw(const Picture& picture, double x, double y) {
+  SDL_Rect at{to_pixel(x), to_pixel(y), picture.width(), picture.height()};
+  SDL_BlitSurface(picture.surface(), nullptr, surface_, &at);
 }
 
-void Canvas::draw_png_scaled(const std::string& name, const Rect& target) {
-  SurfacePtr image = load_png(name);
+void Canvas::draw_scaled(const Picture& picture, const Rect& target) {
   SDL_Rect to = pixel_rect(target);
   if (to.w <= 0 || to.h <= 0) return;
   // SDL2's scaled blit takes the nearest source pixel: no smoothing.
-  SDL_BlitScaled(image.get(), nullptr, surface_, &to);
+  SDL_BlitScaled(picture.surface(), nullptr, surface_, &to);
 }
 
 void Canvas::draw_text(const TextImage& text, double x, double y) {

@@ -13,6 +13,8 @@ struct SDL_Surface;
 
 namespace platform {
 
+class Picture;
+
 struct Colour {
   std::uint8_t r = 0;
   std::uint8_t g = 0;
@@ -66,7 +68,7 @@ enum class PixelFormat { xrgb8888, argb8888, xbgr8888, abgr8888, rgba8888 };
 // browser's (XBGR), and the tests' off-screen ones (XRGB, or any of
 // PixelFormat's). The text blend and the snapshot work on those bytes
 // directly, so a canvas is never made on any other surface: that ends the
-// program with one line and status 1.
+// program through platform::fail.
 class Canvas {
  public:
   // Draws onto a surface that somebody else owns (the window's).
@@ -90,10 +92,10 @@ class Canvas {
 
   void fill(Colour colour);
   void fill(const Rect& rect, Colour colour);
-  // Reads a PNG data file and draws it with its own transparency, either at
-  // its stored size or resized to the target without smoothing.
-  void draw_png(const std::string& name, double x, double y);
-  void draw_png_scaled(const std::string& name, const Rect& target);
+  // Draws a picture with its own transparency, either at its stored size
+  // or resized to the target without smoothing.
+  void draw(const Picture& picture, double x, double y);
+  void draw_scaled(const Picture& picture, const Rect& target);
   void draw_text(const TextImage& text, double x, double y);
 
   Image snapshot() const;

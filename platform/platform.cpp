@@ -10,14 +10,17 @@ Platform* bound = nullptr;
 }
 
 Platform& current() {
-  if (!bound) {
-    std::fprintf(stderr, "oxtavel: no platform bound\n");
-    std::abort();
-  }
+  if (!bound) fail("no platform bound");
   return *bound;
 }
 
 void bind(Platform* platform) { bound = platform; }
+
+void fail(const std::string& line) {
+  if (bound) bound->fail(line);
+  std::fprintf(stderr, "oxtavel: %s\n", line.c_str());
+  std::exit(1);
+}
 
 std::string data_file_complaint(const std::string& name, const std::string& folder, const std::string& reason) {
   return "cannot use data file \"" + name + "\" in " + (folder.empty() ? "the working directory" : folder) + ": " +

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Everything the game asks of the outside world. Production binds it to SDL
-// (sdl_platform.cpp, and web_platform.cpp in the browser); tests bind a fake
-// with a virtual clock. Only this folder includes SDL headers.
+// Everything the game asks of the outside world. Each binding has a folder
+// of its own beside this file (sdl/ for the desktop, web/ for the browser);
+// tests bind a fake with a virtual clock. Only platform/ includes SDL.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ struct Size {
   int height = 0;
 };
 
+// The one line, after "oxtavel: ", that tells why a data file cannot be
+// used and in which folder the game looked; an empty folder is one that
+// could not be found out.
+std::string data_file_complaint(const std::string& name, const std::string& folder, const std::string& reason);
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -77,14 +83,28 @@ class Platform {
   // One element of a non-empty list, each with the same chance.
   virtual int choose(std::span<const int> list) = 0;
 
-  // The whole content of a data file in the working directory, or a
-  // one-line complaint on stderr and exit status 1.
+  // The whole content of a data file in the working directory; a file that
+  // cannot be read ends the program through fail_data_file.
   virtual std::vector<std::uint8_t> read_data_file(const std::string& name) = 0;
-  // Ends the process after a data file turned out unusable.
+  // Ends the program because a data file is unusable, naming it and the
+  // folder the game looked in.
   [[noreturn]] void fail_data_file(const std::string& name, const std::string& reason) {
-    end_for_data_file(name, reason);
+    fail(data_file_complaint(name, data_folder(), reason));
+  }
+  // The one way the program ends on a failure: the display shut down, the
+  // line (after "oxtavel: ") shown where the player sees it, status 1.
+  [[noreturn]] void fail(const std::string& line) {
+    shutdown_display();
+    report_failure(line);
+    end_process(1);
     std::abort();
   }
+
+  // The folder the data files are read from, as a person would look for
+  // it; empty when it cannot be found out.
+  virtual std::string data_folder() = 0;
+  // Shows a failure's line where the player sees it (stderr at least).
+  virtual void report_failure(const std::string& line) = 0;
 
   virtual void shutdown_display() = 0;
   [[noreturn]] void exit_process(int status) {
@@ -93,18 +113,20 @@ class Platform {
   }
 
  protected:
-  // Neither of these returns to its caller.
-  virtual void end_for_data_file(const std::string& name, const std::string& reason) = 0;
+  // Does not return to its caller.
   virtual void end_process(int status) = 0;
 };
-
-// The one line, after "oxtavel: ", that tells why a data file cannot be
-// used and in which folder the game looked; an empty folder is one that
-// could not be found out.
-std::string data_file_complaint(const std::string& name, const std::string& folder, const std::string& reason);
 
 // The binding in force: set once by main, or by each test.
 Platform& current();
 void bind(Platform* platform);
+
+// The bound platform's fail(); before one is bound, the line on stderr and
+// status 1. For code below the game that finds it cannot go on.
+[[noreturn]] void fail(const std::string& line);
+
+// The binding this build was made for: each binding's folder defines it,
+// and the build links the one it targets.
+std::unique_ptr<Platform> make_binding();
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/board.h"
+#include "platform/picture.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -105,10 +106,13 @@ TEST(DrawnImages, AColouredTranslucentImageAtItsSizeAndResizedLooksAsRecorded) {
   session.fake.open_window({96, 48});
   platform::Canvas& canvas = session.fake.canvas();
   canvas.fill({40, 120, 200});
-  canvas.draw_png("Colours.png", 3, 2);
-  canvas.draw_png_scaled("Colours.png", {22.3, 4.6, 41.2, 29.7});  // enlarged, fractional edges
-  canvas.draw_png_scaled("Colours.png", {70, 30, 9, 7});           // reduced
-  canvas.draw_png_scaled("Colours.png", {80, 2, 16, 40});          // one side kept, one stretched
+  std::string error;
+  const platform::Picture colours = platform::Picture::decode_png(session.fake.read_data_file("Colours.png"), error);
+  ASSERT_TRUE(colours) << error;
+  canvas.draw(colours, 3, 2);
+  canvas.draw_scaled(colours, {22.3, 4.6, 41.2, 29.7});  // enlarged, fractional edges
+  canvas.draw_scaled(colours, {70, 30, 9, 7});           // reduced
+  canvas.draw_scaled(colours, {80, 2, 16, 40});          // one side kept, one stretched
   Digest digest;
   digest.add(canvas.snapshot());
   fs::remove_all(dir);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the game makes of the video driver SDL chose.
-#include "platform/video_driver.h"
+#include "platform/sdl/video_driver.h"
 
 #include <gtest/gtest.h>
 

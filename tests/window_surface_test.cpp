@@ -2,7 +2,7 @@
 // The window's surface replaced by the system (a window manager's resize, a
 // monitor change): the drawing moves onto the new one with the frame it
 // held, and the game goes on drawing within whatever size it has.
-#include "platform/window_surface.h"
+#include "platform/sdl/window_surface.h"
 
 #include <gtest/gtest.h>
 

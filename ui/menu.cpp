@@ -2,32 +2,45 @@
 #include "ui/menu.h"
 
 #include "game/state.h"
+#include "platform/picture.h"
 #include "platform/platform.h"
 #include "ui/constants.h"
 #include "ui/data_files.h"
 
 namespace {
 
+// Read and decoded afresh on every draw: the file is the image, nothing is
+// cached.
+platform::Picture read_picture(const char* file) {
+  platform::Platform& p = platform::current();
+  std::string error;
+  platform::Picture picture = platform::Picture::decode_png(p.read_data_file(file), error);
+  if (!picture) p.fail_data_file(file, "not a usable PNG image: " + error);
+  return picture;
+}
+
 // The menu images keep their stored size when either side already matches
 // it (400 × 200); otherwise they are resized to their button.
 void draw_menu_button(const char* file, const platform::Rect& button) {
+  const platform::Picture picture = read_picture(file);
   platform::Canvas& canvas = platform::current().canvas();
   if (button.width != 400 && button.height != 200)
-    canvas.draw_png_scaled(file, button);
+    canvas.draw_scaled(picture, button);
   else
-    canvas.draw_png(file, button.x, button.y);
+    canvas.draw(picture, button.x, button.y);
 }
 
 }  // namespace
 
 void Close_Button() {
   const platform::Rect& close = state().layout.close;
+  const platform::Picture picture = read_picture(close_button_file);
   platform::Canvas& canvas = platform::current().canvas();
   // The image is stored at 50 × 50.
   if (close.width != 50)
-    canvas.draw_png_scaled(close_button_file, close);
+    canvas.draw_scaled(picture, close);
   else
-    canvas.draw_png(close_button_file, close.x, close.y);
+    canvas.draw(picture, close.x, close.y);
   platform::current().present();
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/canvas.h"
-#include "ui/text.h"
+#include "platform/font.h"
 
 namespace ui {
 
@@ -16,8 +16,8 @@ struct PixelPoint {
 };
 
 // Centred in the central rectangle, at real coordinates.
-RealPoint central_rectangle_position(const platform::Rect& rect, TextSize text);
+RealPoint central_rectangle_position(const platform::Rect& rect, platform::TextSize text);
 // Centred on the whole screen, in whole pixels.
-PixelPoint whole_screen_position(int window_width, int window_height, TextSize image);
+PixelPoint whole_screen_position(int window_width, int window_height, platform::TextSize image);
 
 }  // namespace ui

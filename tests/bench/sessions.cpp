@@ -8,7 +8,7 @@
 
 #include "app/program.h"
 #include "game/state.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 #include "tests/bench/xvfb.h"
 #include "tests/support/fake_platform.h"
 

@@ -46,12 +46,11 @@ class Probe final : public platform::Platform {
   void pause(int milliseconds) override { inner_.pause(milliseconds); }
   int choose(std::span<const int> list) override { return inner_.choose(list); }
   std::vector<std::uint8_t> read_data_file(const std::string& name) override { return inner_.read_data_file(name); }
+  std::string data_folder() override { return inner_.data_folder(); }
+  void report_failure(const std::string& line) override { inner_.report_failure(line); }
   void shutdown_display() override { inner_.shutdown_display(); }
 
  protected:
-  void end_for_data_file(const std::string& name, const std::string& reason) override {
-    inner_.fail_data_file(name, reason);
-  }
   void end_process(int status) override { inner_.exit_process(status); }
 
  private:

@@ -78,10 +78,12 @@ TEST_P(BadDataFile, EndsTheProgramAtItsFirstUseWithOneLineNamingIt) {
   const std::string start =
       "cannot use data file \"" + bad.file + "\" in " + std::filesystem::canonical(dir.path()).string() + ": ";
   EXPECT_TRUE(session.fake.errors()[0].starts_with(start)) << session.fake.errors()[0];
-  // Its first read is its only one, and the very next thing is the exit.
+  // Its first read is its only one, and the very next thing is the end:
+  // the display shut down, then the exit.
   const auto& log = session.fake.log();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], "read " + bad.file);
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[log.size() - 3], "read " + bad.file);
+  EXPECT_EQ(log[log.size() - 2], "shutdown_display");
   EXPECT_EQ(log.back(), "exit 1");
   EXPECT_EQ(std::count(log.begin(), log.end(), "read " + bad.file), 1);
   if (bad.file == font_file) {
@@ -130,10 +132,11 @@ TEST_P(DataFileBrokenWhileRunning, EndsTheProgramAtItsNextRead) {
   const std::vector<std::string> after(log.begin() + static_cast<std::ptrdiff_t>(broken_at), log.end());
   if (close_image) {
     // The rest of this pass presents; the next one starts with the image.
-    EXPECT_EQ(after, (std::vector<std::string>{"present", "read Close_button.png", "exit 1"}));
+    EXPECT_EQ(after, (std::vector<std::string>{"present", "read Close_button.png", "shutdown_display", "exit 1"}));
   } else {
-    ASSERT_GE(after.size(), 2u);
-    EXPECT_EQ(after[after.size() - 2], "read " + bad.file);
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after[after.size() - 3], "read " + bad.file);
+    EXPECT_EQ(after[after.size() - 2], "shutdown_display");
     EXPECT_EQ(after.back(), "exit 1");
     EXPECT_EQ(session.s().game_state, menu_state);
   }

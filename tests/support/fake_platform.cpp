@@ -175,15 +175,15 @@ void FakePlatform::shutdown_display() {
   display_shut_down = true;
 }
 
-void FakePlatform::end_for_data_file(const std::string& name, const std::string& reason) {
+std::string FakePlatform::data_folder() {
   // The real platform names its working directory as getcwd gives it
   // (absolute, links resolved); here the data folder stands for it.
   std::error_code failed;
   const std::string folder = std::filesystem::weakly_canonical(data_dir_, failed).string();
-  errors_.push_back(platform::data_file_complaint(name, failed ? "" : folder, reason));
-  log_.push_back("exit 1");
-  throw ProcessExit{1};
+  return failed ? "" : folder;
 }
+
+void FakePlatform::report_failure(const std::string& line) { errors_.push_back(line); }
 
 void FakePlatform::end_process(int status) {
   log_.push_back("exit " + std::to_string(status));

@@ -19,7 +19,7 @@
 
 namespace support {
 
-// Thrown by exit_process: the run under test ends with this status.
+// Thrown by exit_process and fail: the run under test ends with this status.
 struct ProcessExit {
   int status;
 };
@@ -85,12 +85,13 @@ class FakePlatform final : public platform::Platform {
   void pause(int milliseconds) override;
   int choose(std::span<const int> list) override;
   std::vector<std::uint8_t> read_data_file(const std::string& name) override;
+  std::string data_folder() override;
+  void report_failure(const std::string& line) override;
   void shutdown_display() override;
 
   bool display_shut_down = false;
 
  protected:
-  void end_for_data_file(const std::string& name, const std::string& reason) override;
   void end_process(int status) override;
 
  private:

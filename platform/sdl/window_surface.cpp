@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/window_surface.h"
+#include "platform/sdl/window_surface.h"
 
 #include <SDL.h>
 

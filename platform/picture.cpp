@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/png_decode.h"
+#include "platform/picture.h"
 
 #include <SDL.h>
 #include <png.h>
 
 namespace platform {
 
-SDL_Surface* decode_png(std::span<const std::uint8_t> bytes, std::string& error) {
+void Picture::Free::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+
+int Picture::width() const { return surface_->w; }
+int Picture::height() const { return surface_->h; }
+
+Picture Picture::decode_png(std::span<const std::uint8_t> bytes, std::string& error) {
+  Picture picture;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
     error = image.message;
-    return nullptr;
+    return picture;
   }
   // The size is known before a pixel is decoded or a byte allocated for it.
   if (image.width > largest_image_side || image.height > largest_image_side ||
@@ -19,7 +25,7 @@ SDL_Surface* decode_png(std::span<const std::uint8_t> bytes, std::string& error)
     error = "it declares " + std::to_string(image.width) + "x" + std::to_string(image.height) +
             " pixels, more than any screen";
     png_image_free(&image);
-    return nullptr;
+    return picture;
   }
   // RGBA32 is the byte order R, G, B, A on any machine, as libpng writes it.
   image.format = PNG_FORMAT_RGBA;
@@ -28,15 +34,16 @@ SDL_Surface* decode_png(std::span<const std::uint8_t> bytes, std::string& error)
   if (!surface) {
     error = std::string("no memory for its pixels: ") + SDL_GetError();
     png_image_free(&image);
-    return nullptr;
+    return picture;
   }
   if (!png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr)) {
     error = image.message;
     SDL_FreeSurface(surface);
-    return nullptr;
+    return picture;
   }
   SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
-  return surface;
+  picture.surface_.reset(surface);
+  return picture;
 }
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 // the desktop's size and the window's flags is the SDL binding's.
 #pragma once
 
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace platform {
 

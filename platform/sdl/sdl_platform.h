@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The production binding: a real full-screen window, SDL's event queue and
+// The desktop binding: a real full-screen window, SDL's event queue and
 // clock, a random engine seeded afresh on every run. Other SDL targets (the
-// browser) derive from it and replace desktop_size() and window_flags().
+// browser's binding) derive from it and replace what differs there.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <random>
 
 #include "platform/platform.h"
-#include "platform/window_surface.h"
+#include "platform/sdl/window_surface.h"
 
 struct SDL_Window;
 
@@ -32,13 +32,14 @@ class SdlPlatform : public Platform {
   void pause(int milliseconds) override;
   int choose(std::span<const int> list) override;
   std::vector<std::uint8_t> read_data_file(const std::string& name) override;
+  std::string data_folder() override;
+  void report_failure(const std::string& line) override;
   void shutdown_display() override;
 
  protected:
   // The SDL_CreateWindow flags of open_window(): full screen on a desktop.
   virtual std::uint32_t window_flags() const;
 
-  void end_for_data_file(const std::string& name, const std::string& reason) override;
   void end_process(int status) override;
 
  private:

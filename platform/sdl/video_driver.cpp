@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/video_driver.h"
+#include "platform/sdl/video_driver.h"
 
 #include <algorithm>
 #include <cctype>

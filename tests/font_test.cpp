@@ -7,14 +7,14 @@
 #include <cmath>
 #include <numeric>
 
+#include "platform/font.h"
 #include "tests/support/session.h"
 #include "ui/constants.h"
-#include "ui/text.h"
 
 namespace {
 
-std::unique_ptr<ui::Font> load_font(support::Session& session, double size) {
-  return ui::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Oxtavel.Font.otf"), size);
+std::unique_ptr<platform::Font> load_font(support::Session& session, double size) {
+  return platform::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Oxtavel.Font.otf"), size);
 }
 
 // One character as FreeType's own glyph renderer draws it at the origin,
@@ -53,7 +53,7 @@ TEST(Text, TheMeasuredSizeIsTheRenderedImagesSize) {
   for (double size : {10.0, 64.0, 136.6, 192.0}) {
     auto font = load_font(session, size);
     for (std::u32string_view text : {x_text, o_text, a_text, you_win_text, opponent_O_wins_text, stalemate_text}) {
-      const ui::TextSize measured = font->measure(text);
+      const platform::TextSize measured = font->measure(text);
       const platform::TextImage image = font->render(text, black);
       EXPECT_EQ(measured.width, image.width) << size;
       EXPECT_EQ(measured.height, image.height) << size;
@@ -73,7 +73,7 @@ TEST(Text, AMarksBoxHoldsExactlyItsInk) {
       const std::u32string_view text(&c, 1);
       const Rendering expected = freetype_rendering(session, size, c);
       ASSERT_FALSE(expected.coverage.empty());
-      const ui::TextSize measured = font->measure(text);
+      const platform::TextSize measured = font->measure(text);
       EXPECT_EQ(measured.width, expected.width) << size << " U+" << std::hex << static_cast<int>(c);
       EXPECT_EQ(measured.height, expected.height) << size << " U+" << std::hex << static_cast<int>(c);
       EXPECT_EQ(font->render(text, black).coverage, expected.coverage)
@@ -121,14 +121,14 @@ TEST(Text, TheBlackSquareIsASolidSquare) {
 
 TEST(Text, ATextOfSpacesHasNoInk) {
   support::Session session;
-  const ui::TextSize size = load_font(session, 50)->measure(U"   ");
+  const platform::TextSize size = load_font(session, 50)->measure(U"   ");
   EXPECT_EQ(size.width, 0);
   EXPECT_EQ(size.height, 0);
 }
 
 TEST(Text, AFileThatIsNoFontEndsTheProgramNamingIt) {
   support::Session session;
-  EXPECT_THROW(ui::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Close_button.png"), 50),
+  EXPECT_THROW(platform::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Close_button.png"), 50),
                support::ProcessExit);
   ASSERT_EQ(session.fake.errors().size(), 1u);
   EXPECT_NE(session.fake.errors()[0].find("Oxtavel.Font.otf"), std::string::npos);

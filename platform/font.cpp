@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/text.h"
+#include "platform/font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,12 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "platform/platform.h"
 
-namespace ui {
+namespace platform {
 
 struct Font::Impl {
   std::vector<std::uint8_t> bytes;  // FreeType reads the face from here for as long as it lives
@@ -44,8 +45,13 @@ struct Font::Impl {
     Outlines& operator=(const Outlines&) = delete;
   };
 
+  struct BufferFree {
+    void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
+  };
+
   void shape(std::u32string_view text, Outlines& out) const {
-    hb_buffer_t* buffer = hb_buffer_create();
+    const std::unique_ptr<hb_buffer_t, BufferFree> owned(hb_buffer_create());
+    hb_buffer_t* buffer = owned.get();
     hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()), static_cast<int>(text.size()), 0,
                         static_cast<int>(text.size()));
     hb_buffer_guess_segment_properties(buffer);
@@ -53,6 +59,9 @@ struct Font::Impl {
     unsigned count = 0;
     const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    // Room for every outline first: a copy made is then always kept, and
+    // freed with the list, whatever happens after.
+    out.list.reserve(count);
     FT_Pos pen_x = 0, pen_y = 0;
     for (unsigned i = 0; i < count; ++i) {
       if (FT_Load_Glyph(face, glyphs[i].codepoint, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
@@ -68,7 +77,6 @@ struct Font::Impl {
       pen_x += positions[i].x_advance;
       pen_y += positions[i].y_advance;
     }
-    hb_buffer_destroy(buffer);
   }
 
   // The ink's box in whole pixels, y up: left, bottom, right, top.
@@ -129,18 +137,26 @@ std::unique_ptr<Font> Font::load(const std::string& name, std::vector<std::uint8
   }
 }
 
-TextSize Font::measure(std::u32string_view text) const {
+namespace {
+// Measuring and rendering need memory for the glyphs and the image: without
+// it the program ends as on any other failure, with one line.
+[[noreturn]] void no_memory_for_text() { fail("no memory to draw a text"); }
+}  // namespace
+
+TextSize Font::measure(std::u32string_view text) const try {
   Impl::Outlines outlines(impl_->library);
   impl_->shape(text, outlines);
   const Impl::PixelBox box = Impl::ink_box(outlines);
   return {static_cast<int>(box.right - box.left), static_cast<int>(box.top - box.bottom)};
+} catch (const std::bad_alloc&) {
+  no_memory_for_text();
 }
 
-platform::TextImage Font::render(std::u32string_view text, platform::Colour colour) const {
+TextImage Font::render(std::u32string_view text, Colour colour) const try {
   Impl::Outlines outlines(impl_->library);
   impl_->shape(text, outlines);
   const Impl::PixelBox box = Impl::ink_box(outlines);
-  platform::TextImage image;
+  TextImage image;
   image.width = static_cast<int>(box.right - box.left);
   image.height = static_cast<int>(box.top - box.bottom);
   image.colour = colour;
@@ -148,7 +164,7 @@ platform::TextImage Font::render(std::u32string_view text, platform::Colour colo
   if (image.coverage.empty()) return image;
 
   struct Target {
-    platform::TextImage* image;
+    TextImage* image;
   } target{&image};
   FT_Raster_Params params{};
   params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
@@ -157,7 +173,7 @@ platform::TextImage Font::render(std::u32string_view text, platform::Colour colo
   // Spans come in y-up scanlines; the image's rows run top down. Overlapping
   // glyphs keep the darker coverage.
   params.gray_spans = [](int y, int count, const FT_Span* spans, void* user) {
-    platform::TextImage& img = *static_cast<Target*>(user)->image;
+    TextImage& img = *static_cast<Target*>(user)->image;
     std::uint8_t* row = img.coverage.data() + static_cast<std::size_t>(img.height - 1 - y) * img.width;
     for (int i = 0; i < count; ++i)
       for (int x = spans[i].x; x < spans[i].x + spans[i].len; ++x) row[x] = std::max(row[x], spans[i].coverage);
@@ -167,6 +183,8 @@ platform::TextImage Font::render(std::u32string_view text, platform::Colour colo
     FT_Outline_Render(impl_->library, &outline, &params);
   }
   return image;
+} catch (const std::bad_alloc&) {
+  no_memory_for_text();
 }
 
-}  // namespace ui
+}  // namespace platform

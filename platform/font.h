@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one display font: FreeType outlines at a fractional pixel size,
 // shaped with HarfBuzz, measured and rendered by the bounding box of the ink.
+// The font engine lives behind the seam with the rest of the outside world.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 #include "platform/canvas.h"
 
-namespace ui {
+namespace platform {
 
 struct TextSize {
   int width = 0;
@@ -30,7 +31,7 @@ class Font {
   // Width and height of the ink's bounding box, in whole pixels.
   TextSize measure(std::u32string_view text) const;
   // Anti-aliased ink on a transparent background, exactly measure()'s size.
-  platform::TextImage render(std::u32string_view text, platform::Colour colour) const;
+  TextImage render(std::u32string_view text, Colour colour) const;
 
  private:
   struct Impl;
@@ -38,4 +39,4 @@ class Font {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace ui
+}  // namespace platform

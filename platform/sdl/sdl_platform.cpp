@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
 
@@ -10,18 +10,12 @@
 
 #include "platform/random_choice.h"
 #include "platform/read_file.h"
-#include "platform/video_driver.h"
+#include "platform/sdl/video_driver.h"
 
 namespace platform {
 namespace {
 
-[[noreturn]] void end_with(const std::string& line) {
-  std::fprintf(stderr, "oxtavel: %s\n", line.c_str());
-  SDL_Quit();
-  std::exit(1);
-}
-
-[[noreturn]] void die(const char* what) { end_with(std::string(what) + ": " + SDL_GetError()); }
+[[noreturn]] void die(const char* what) { fail(std::string(what) + ": " + SDL_GetError()); }
 
 class SdlWindowSurface final : public SurfaceSource {
  public:
@@ -47,7 +41,7 @@ void SdlPlatform::init_media() {
   // and the game would spin unseen: unless that driver was asked for.
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (!shows_a_screen(driver) && !asked_for(driver, asked ? asked : ""))
-    end_with("no display to play on (SDL chose its \"" + driver + "\" driver; is DISPLAY or WAYLAND_DISPLAY set?)");
+    fail("no display to play on (SDL chose its \"" + driver + "\" driver; is DISPLAY or WAYLAND_DISPLAY set?)");
   // The game draws in software: where the driver has a plain window surface
   // of its own (x11's shared memory, the browser's canvas), SDL's GL-backed
   // one would only cost a renderer's worth of threads and memory. Elsewhere
@@ -80,7 +74,7 @@ Canvas& SdlPlatform::canvas() { return surface_->canvas(); }
 
 void SdlPlatform::present() {
   std::string error;
-  if (!surface_->present(error)) end_with(error);
+  if (!surface_->present(error)) fail(error);
 }
 
 std::vector<EventType> SdlPlatform::take_events() {
@@ -136,12 +130,14 @@ std::vector<std::uint8_t> SdlPlatform::read_data_file(const std::string& name) {
   return bytes;
 }
 
-void SdlPlatform::end_for_data_file(const std::string& name, const std::string& reason) {
+std::string SdlPlatform::data_folder() {
   // The folder as the game sees it: the name alone does not say where it looked.
   std::error_code failed;
   const std::string folder = std::filesystem::current_path(failed).string();
-  end_with(data_file_complaint(name, failed ? "" : folder, reason));
+  return failed ? "" : folder;
 }
+
+void SdlPlatform::report_failure(const std::string& line) { std::fprintf(stderr, "oxtavel: %s\n", line.c_str()); }
 
 void SdlPlatform::shutdown_display() {
   if (window_) SDL_DestroyWindow(window_);
