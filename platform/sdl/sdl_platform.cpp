@@ -10,6 +10,7 @@
 
 #include "platform/random_choice.h"
 #include "platform/read_file.h"
+#include "platform/sdl/translate_event.h"
 #include "platform/sdl/video_driver.h"
 
 namespace platform {
@@ -84,17 +85,9 @@ std::vector<EventType> SdlPlatform::take_events() {
   // Only what is queued now: whatever arrives while the batch is handled
   // waits for the next pass.
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    switch (event.type) {
-      case SDL_QUIT: batch.push_back(EventType::Quit); break;
-      case SDL_MOUSEBUTTONDOWN: batch.push_back(EventType::MouseButtonDown); break;
-      case SDL_KEYDOWN: batch.push_back(EventType::KeyDown); break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          surface_->size_changed({event.window.data1, event.window.data2});
-        batch.push_back(EventType::Other);
-        break;
-      default: batch.push_back(EventType::Other); break;
-    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+      surface_->size_changed({event.window.data1, event.window.data2});
+    batch.push_back(translate_event(event));
   }
   return batch;
 }
