@@ -27,6 +27,10 @@ Picture Picture::decode_png(std::span<const std::uint8_t> bytes, std::string& er
     png_image_free(&image);
     return picture;
   }
+  // libpng takes 16-bit samples as linear light unless a chunk says
+  // otherwise; files without one are sRGB in practice, as 8-bit ones are
+  // taken to be.
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   // RGBA32 is the byte order R, G, B, A on any machine, as libpng writes it.
   image.format = PNG_FORMAT_RGBA;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),

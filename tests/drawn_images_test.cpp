@@ -7,11 +7,13 @@
 // wrong changes them.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <setjmp.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,55 @@ void write_colour_fixture(const std::string& path) {
                                    static_cast<png_byte>(250 - x * 10 - y * 3), static_cast<png_byte>(alpha)});
     }
   ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) << image.message;
+}
+
+// The same pixels, 16 bits a sample (each byte b becomes b * 257), written
+// with no chunk that names a colour space, as many image editors write them.
+void write_16_bit_twin(const std::string& path) {
+  std::vector<png_byte> pixels;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const int alpha = x == 0 ? 0 : x == 15 ? 255 : (x * 17 + y * 23) % 256;
+      for (int v : {x * 16 + 8, y * 20 + 5, 250 - x * 10 - y * 3, alpha}) pixels.insert(pixels.end(), 2, png_byte(v));
+    }
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, 16, 12, 16, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < 12; ++y) png_write_row(png, pixels.data() + static_cast<std::ptrdiff_t>(y) * 16 * 8);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+TEST(DrawnImages, A16BitImageWithoutAColourSpaceIsDrawnAsIts8BitTwin) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("oxtavel-deep-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  write_colour_fixture((dir / "Colours.png").string());
+  write_16_bit_twin((dir / "Colours16.png").string());
+  Session session({48, 24}, dir.string());
+  std::vector<platform::Image> drawn;
+  for (const char* file : {"Colours.png", "Colours16.png"}) {
+    std::unique_ptr<platform::Canvas> canvas = platform::Canvas::offscreen(48, 24);
+    canvas->fill({40, 120, 200});
+    std::string error;
+    const platform::Picture picture = platform::Picture::decode_png(session.fake.read_data_file(file), error);
+    ASSERT_TRUE(picture) << file << ": " << error;
+    canvas->draw(picture, 1, 1);
+    canvas->draw_scaled(picture, {20, 2, 27, 21});
+    drawn.push_back(canvas->snapshot());
+  }
+  fs::remove_all(dir);
+  long differ = 0;
+  for (std::size_t i = 0; i < drawn[0].pixels.size(); ++i) differ += drawn[0].pixels[i] != drawn[1].pixels[i];
+  EXPECT_EQ(differ, 0) << "pixels of the 16-bit image drawn otherwise; at (8, 6) " << std::hex
+                       << drawn[0].pixels[6 * 48 + 8] << " against " << drawn[1].pixels[6 * 48 + 8];
 }
 
 TEST(DrawnImages, AColouredTranslucentImageAtItsSizeAndResizedLooksAsRecorded) {
