@@ -106,6 +106,34 @@ struct Font::Impl {
   }
 };
 
+namespace {
+
+std::uint32_t big_endian_32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+         bytes[at + 3];
+}
+
+// FreeType leaves out the tables of a file cut short and then finds one
+// missing, or none at all, which says nothing of why. An OpenType file
+// opens with its table directory: its kind in bytes 0-3, the number of
+// tables at byte 4, then 16 bytes for each from byte 12, its offset and
+// length last.
+bool ends_before_its_tables(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 4) return false;
+  const std::uint32_t kind = big_endian_32(bytes, 0);
+  if (kind != 0x00010000u && kind != 0x4F54544Fu /* OTTO */ && kind != 0x74727565u /* true */) return false;
+  if (bytes.size() < 12) return true;
+  const std::size_t tables = std::size_t{bytes[4]} << 8 | bytes[5];
+  if (bytes.size() < 12 + 16 * tables) return true;
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t record = 12 + 16 * i;
+    if (std::uint64_t{big_endian_32(bytes, record + 8)} + big_endian_32(bytes, record + 12) > bytes.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
@@ -121,7 +149,9 @@ std::unique_ptr<Font> Font::load(const std::string& name, std::vector<std::uint8
     const FT_Error opened =
         FT_New_Memory_Face(impl->library, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), 0, &impl->face);
     if (opened == FT_Err_Out_Of_Memory) platform::current().fail_data_file(name, no_memory);
-    if (opened != 0) platform::current().fail_data_file(name, "not a readable font");
+    if (opened != 0)
+      platform::current().fail_data_file(
+          name, ends_before_its_tables(impl->bytes) ? "the file ends too early" : "not a readable font");
     if (!FT_IS_SCALABLE(impl->face)) platform::current().fail_data_file(name, "the font has no outlines");
     // 72 dots per inch makes a point a pixel, so this is the em in 26.6 pixels.
     const auto size = static_cast<FT_F26Dot6>(std::llround(pixel_size * 64.0));

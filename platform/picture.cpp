@@ -4,7 +4,18 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <string_view>
+
 namespace platform {
+namespace {
+
+// libpng's own words for a file cut short name its reader, not the file.
+std::string words_for(const char* message) {
+  if (std::string_view(message) == "read beyond end of data") return "the file ends too early";
+  return message;
+}
+
+}  // namespace
 
 void Picture::Free::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 
@@ -16,7 +27,7 @@ Picture Picture::decode_png(std::span<const std::uint8_t> bytes, std::string& er
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    error = image.message;
+    error = words_for(image.message);
     return picture;
   }
   // The size is known before a pixel is decoded or a byte allocated for it.
@@ -41,7 +52,7 @@ Picture Picture::decode_png(std::span<const std::uint8_t> bytes, std::string& er
     return picture;
   }
   if (!png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr)) {
-    error = image.message;
+    error = words_for(image.message);
     SDL_FreeSurface(surface);
     return picture;
   }

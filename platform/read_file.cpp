@@ -65,6 +65,12 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
     got += static_cast<std::size_t>(n);
   }
   bytes.resize(got);
+  // No data file is empty: said here for all five, before a decoder's
+  // words about missing headers.
+  if (bytes.empty()) {
+    error = "the file is empty";
+    return false;
+  }
   return true;
 }
 

@@ -14,8 +14,8 @@ namespace platform {
 inline constexpr std::int64_t largest_data_file = std::int64_t{64} << 20;
 
 // The file's whole content, or false with the reason: it is missing,
-// unreadable, not a regular file, larger than largest_data_file, or there
-// is no memory for it.
+// unreadable, not a regular file, empty, larger than largest_data_file, or
+// there is no memory for it.
 bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 
 }  // namespace platform

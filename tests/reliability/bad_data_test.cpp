@@ -78,6 +78,14 @@ TEST_P(BadDataFile, EndsTheProgramAtItsFirstUseWithOneLineNamingIt) {
   const std::string start =
       "cannot use data file \"" + bad.file + "\" in " + std::filesystem::canonical(dir.path()).string() + ": ";
   EXPECT_TRUE(session.fake.errors()[0].starts_with(start)) << session.fake.errors()[0];
+  // A file cut short, or to nothing, is said so in a player's words, not a
+  // decoder's.
+  if (bad.damage == Damage::empty) {
+    EXPECT_EQ(session.fake.errors()[0], start + "the file is empty");
+  }
+  if (bad.damage == Damage::truncated) {
+    EXPECT_TRUE(session.fake.errors()[0].ends_with(": the file ends too early")) << session.fake.errors()[0];
+  }
   // Its first read is its only one, and the very next thing is the end:
   // the display shut down, then the exit.
   const auto& log = session.fake.log();
