@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop binding makes of SDL's own events: any mouse button
-// pressed is a click, whichever it is and however many times.
+// pressed is a click, whichever it is and however many times; a key held
+// down is one press, whatever the keyboard repeats.
 #include "platform/sdl/translate_event.h"
 
 #include <SDL.h>
@@ -37,6 +38,9 @@ TEST(TranslateEvent, KeysAndQuitCountTheRestIsOther) {
   key.key.state = SDL_PRESSED;
   key.key.keysym.scancode = SDL_SCANCODE_5;
   EXPECT_EQ(platform::translate_event(key), EventType::KeyDown);
+  // The keyboard's auto-repeat while the key is held is no new press.
+  key.key.repeat = 1;
+  EXPECT_EQ(platform::translate_event(key), EventType::Other);
   EXPECT_EQ(platform::translate_event(of_type(SDL_QUIT)), EventType::Quit);
   SDL_Event resized = of_type(SDL_WINDOWEVENT);
   resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;

@@ -10,7 +10,8 @@ union SDL_Event;
 namespace platform {
 
 // A press of any mouse button is a MouseButtonDown (the game never asks
-// which); whatever the game does not act on is Other.
+// which); a key-down is a KeyDown unless it is the keyboard's auto-repeat
+// of a held key; whatever the game does not act on is Other.
 EventType translate_event(const SDL_Event& event);
 
 }  // namespace platform

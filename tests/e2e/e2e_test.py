@@ -279,6 +279,21 @@ def case_modes(drv):
     check(status == 0, f"Escape in the menu gave exit status {status}")
 
 
+def case_held_escape(drv):
+    """Escape held in a game past the keyboard's auto-repeat goes back to the
+    menu once: the repeats are not presses, so the game goes on."""
+    drv.start()
+    # The harness's Xvfb repeats no key; this case wants the usual repeat.
+    r = drv.d.run("xset", "r", "rate", "250", "30")
+    check(r.returncode == 0, f"xset r rate failed: {r.stderr.strip()}")
+    drv.click(drv.l.play)
+    drv.wait_board("Classic")
+    drv.tap(["Escape"], seconds=1.0)
+    time.sleep(0.3)
+    check(drv.game.running(), "Escape held in Classic ended the game")
+    drv.wait_menu()
+
+
 def case_classic(drv):
     """A click and Shift+digit each place an "x"; the computer's "o" follows
     about 500 ms later in another cell."""
@@ -420,6 +435,7 @@ CASES = {
     "three_player": case_three_player,
     "local_pvp": case_local_pvp,
     "sigterm": case_sigterm,
+    "held_escape": case_held_escape,
 }
 
 
