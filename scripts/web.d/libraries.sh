@@ -1,37 +1,34 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The libraries of the web build (SDL2, FreeType, HarfBuzz, libpng, zlib),
 # from Debian's source packages, built with emcc into a prefix of their own.
-# Sourced by scripts/web after versions.sh; web_libraries PREFIX builds them
-# unless PREFIX is complete already.
+# Sourced by scripts/web after versions.sh; web_libraries PREFIX APT_DIR
+# builds the versions of web_resolve_versions unless PREFIX is complete.
 
 # Where the libraries and the test tools are kept, outside the clone.
 web_cache_dir() {
   echo "${OXTAVEL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/oxtavel-web}"
 }
 
-# apt with a sources list, lists folder and cache of its own, so that the
-# machine's apt configuration and state stay as they are.
-web_apt() {
-  local apt_dir="$1"
-  shift
-  apt-get -o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts="$apt_dir/parts" \
-    -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root "$@"
+# The version of each pinned source package that bookworm serves (see
+# scripts/lib/debian_sources.sh), as NAME=VERSION into web_versions; the
+# cache key is made of these, so a version taken instead of a pin has
+# libraries of its own.
+web_resolve_versions() {
+  local apt_dir="$1" pin version
+  debian_sources_update "$apt_dir" "$web_suite" || return 1
+  web_versions=()
+  for pin in "${web_sources[@]}"; do
+    version="$(debian_sources_version "$apt_dir" "$pin")" || return 1
+    web_versions+=("${pin%%=*}=$version")
+  done
 }
 
-# Unpacks the pinned source packages (Debian's patches applied) into DIR.
+# Unpacks the source packages of web_versions into DIR.
 web_fetch_sources() {
-  local apt_dir="$1" dir="$2"
-  mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$dir"
-  cat >"$apt_dir/sources.list" <<EOF
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $web_suite main
-EOF
-  web_apt "$apt_dir" update -qq
-  (cd "$dir" && web_apt "$apt_dir" source -qq "${web_sources[@]}" >/dev/null 2>"$apt_dir/source.log") || {
-    cat "$apt_dir/source.log" >&2
-    echo "web: could not fetch the pinned source packages (scripts/web.d/versions.sh):" \
-      "a newer point release may have replaced one; apt-cache showsrc names the current versions" >&2
-    return 1
-  }
+  local apt_dir="$1" dir="$2" source
+  for source in "${web_versions[@]}"; do
+    debian_sources_fetch "$apt_dir" "$dir" "$source" >/dev/null || return 1
+  done
 }
 
 # The one unpacked folder of a source package in DIR.
@@ -154,13 +151,13 @@ web_step() {
 }
 
 web_libraries() {
-  local prefix="$1"
+  local prefix="$1" apt_dir="$2"
   [ -f "$prefix/complete" ] && return 0
   local work
   work="$(mktemp -d)"
   local started=$SECONDS
   echo "web: building the libraries into $prefix (once for these versions)"
-  web_fetch_sources "$work/apt" "$work/src" || {
+  web_fetch_sources "$apt_dir" "$work/src" || {
     rm -rf "$work"
     return 1
   }

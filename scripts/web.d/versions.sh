@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The one place that pins what the web build is made of: the Debian source
-# packages of the libraries (bookworm's main suite, which keeps the versions
-# of the current point release in its pool) and the npm package that drives
-# the browser in the tests. Changing any line here rebuilds the libraries.
+# packages of the libraries and the npm package that drives the browser in
+# the tests. The libraries come from bookworm or its -updates or -security
+# suites; a pin that a point release has replaced gives way to the version
+# served now, with a line saying so (scripts/lib/debian_sources.sh). The
+# libraries are built once per set of versions taken.
 web_suite=bookworm
 web_sources=(
   "libsdl2=2.26.5+dfsg-1"
