@@ -51,6 +51,24 @@ TEST(MenuClick, ChoosesAModeOrEndsTheProgram) {
   EXPECT_EQ(session.run(), 0);
 }
 
+// Any mouse button is a click: the middle and right ones start a mode from
+// the menu and place a mark as the left one does.
+TEST(MenuClick, AnyButtonStartsAModeAndPlaces) {
+  for (int button : {1, 2, 3}) {
+    Session session;
+    session.start_up();
+    const ui::Layout& layout = session.s().layout;
+    session.fake.click(0, layout.play_local_mode, button);
+    session.fake.click(10, layout.Space[5], button);
+    session.fake.click(20, layout.Space[1], button);
+    EXPECT_EQ(session.run(), std::nullopt) << "button " << button;
+    const State& s = session.s();
+    EXPECT_EQ(s.game_state, local_pvp_state) << "button " << button;
+    EXPECT_EQ(s.space[5], x_mark) << "button " << button;
+    EXPECT_EQ(s.space[1], o_mark) << "button " << button;
+  }
+}
+
 // Each row is one key-down with all its keys held: the digit that starts a
 // mode is also that mode's move in the same event.
 TEST(MenuKeys, DigitsChooseAModeAndShiftPlacesInTheSameEvent) {

@@ -16,6 +16,8 @@ from harness import (ANY, BLACK, CAPTION, WHITE, Failure, Session, image_on_whit
                      centre, check, need_tools, picture_mismatches, read_png, visible_centre, wait_until)
 
 MODES = {"3-Player": "1", "Classic": "2", "Local PvP": "3"}
+# Any mouse button is a click: each mode is entered by a different one.
+MODE_BUTTONS = {"3-Player": 2, "Classic": 3, "Local PvP": 1}
 
 # Measured intervals must match the game's pauses to within this.
 TOLERANCE = 0.150
@@ -125,11 +127,11 @@ class Driver:
         return self.wait_picture(f"the {mode} board", self.board_picture(mode, marked),
                                  [("Close_button.png", self.close_drawn())])
 
-    def click(self, rect):
-        self.d.click(*visible_centre(rect, self.W, self.H))
+    def click(self, rect, button=1):
+        self.d.click(*visible_centre(rect, self.W, self.H), button)
 
-    def click_cell(self, mode, n):
-        self.click(self.l.board(mode)[n - 1])
+    def click_cell(self, mode, n, button=1):
+        self.click(self.l.board(mode)[n - 1], button)
 
     def hold(self, keys, until, what, timeout=15):
         """Holds keys down until the screen shows their effect: the game reads
@@ -205,9 +207,10 @@ class Driver:
         frame = self.d.frame()
         return frame.ink_signature(self.l.board(mode)[n - 1])
 
-    def place(self, mode, n, by_key, before):
-        """Places a mark in cell n by a click or by Shift + digit and waits
-        until it shows; returns the time it was first seen."""
+    def place(self, mode, n, by_key, before, button=1):
+        """Places a mark in cell n by a click of that mouse button or by
+        Shift + digit and waits until it shows; returns the time it was
+        first seen."""
         want = set(before) | {n}
 
         def shown():
@@ -216,7 +219,7 @@ class Driver:
 
         if by_key:
             return self.hold(["shift", str(n)], shown, f"Shift+{n} to mark cell {n}")
-        self.click_cell(mode, n)
+        self.click_cell(mode, n, button)
         return wait_until(f"a mark in cell {n}", shown)
 
 
@@ -259,12 +262,13 @@ def case_window_and_menu(drv):
 
 
 def case_modes(drv):
-    """Each mode entered by click and by digit, its board where the layout
-    puts it, and left by Escape and by the close button."""
+    """Each mode entered by a click (of its own mouse button) and by digit,
+    its board where the layout puts it, and left by Escape and by the close
+    button."""
     drv.start()
     buttons = {"3-Player": drv.l.play_three_mode, "Classic": drv.l.play, "Local PvP": drv.l.play_local_mode}
     for mode, digit in MODES.items():
-        drv.click(buttons[mode])
+        drv.click(buttons[mode], MODE_BUTTONS[mode])
         drv.wait_board(mode)
         check(not drv.marked_cells(mode), f"entering {mode} by its button placed a mark")
         drv.hold(["Escape"], lambda: drv.look(mode)[0] != "board", "Escape to leave the game")
@@ -364,18 +368,19 @@ PVP_GAMES = {
 
 
 def case_local_pvp(drv):
-    """Games won by each player and one drawn, by clicks and by Shift+digit,
-    with the end screens' timing taken from screenshots."""
+    """Games won by each player and one drawn, by clicks of every mouse
+    button and by Shift+digit, with the end screens' timing taken from
+    screenshots."""
     mode = "Local PvP"
     drv.start()
-    drv.click(drv.l.play_local_mode)
+    drv.click(drv.l.play_local_mode, 2)
     drv.wait_board(mode)
     signature = {}
     messages = {}
     for outcome, moves in PVP_GAMES.items():
         marks = frozenset()
         for i, (n, by_key) in enumerate(moves):
-            seen = drv.place(mode, n, by_key, marks)
+            seen = drv.place(mode, n, by_key, marks, button=i % 3 + 1)
             marks = marks | {n}
             if i + 1 < len(moves):
                 frame = drv.wait_board(mode, marks)

@@ -466,8 +466,9 @@ class Display:
         info = self.window_info(window)
         return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
-    def click(self, x, y):
-        self.xdotool("mousemove", int(x), int(y), "mousedown", 1, "mouseup", 1)
+    def click(self, x, y, button=1):
+        """A press and release of a mouse button: 1 left, 2 middle, 3 right."""
+        self.xdotool("mousemove", int(x), int(y), "mousedown", button, "mouseup", button)
 
     def press(self, *keys):
         self.xdotool("keydown", "--delay", 0, *keys)

@@ -16,7 +16,7 @@ void nothing() {}
 FakePlatform::FakePlatform(platform::Size display, std::string data_dir)
     : display_(display), data_dir_(std::move(data_dir)) {}
 
-void FakePlatform::at(std::int64_t at_ms, std::function<void()> change, std::optional<platform::EventType> event) {
+void FakePlatform::at(std::int64_t at_ms, std::function<void()> change, std::optional<Event> event) {
   script_.emplace(at_ms, Entry{std::move(change), event});
 }
 
@@ -29,37 +29,38 @@ void FakePlatform::move_pointer(std::int64_t at_ms, const platform::Rect& r) {
   move_pointer(at_ms, static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
 }
 
-void FakePlatform::click(std::int64_t at_ms, int x, int y) {
+void FakePlatform::click(std::int64_t at_ms, int x, int y, int button) {
+  if (button < 1) throw std::logic_error("mouse buttons count from 1");
   auto move = [this, x, y] { pointer_ = {x, y}; };
-  at(at_ms, move, platform::EventType::MouseButtonDown);
+  at(at_ms, move, Event{platform::EventType::MouseButtonDown, button});
 }
 
-void FakePlatform::click(std::int64_t at_ms, const platform::Rect& r) {
-  click(at_ms, static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
+void FakePlatform::click(std::int64_t at_ms, const platform::Rect& r, int button) {
+  click(at_ms, static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2), button);
 }
 
 void FakePlatform::press(std::int64_t at_ms, std::vector<platform::Key> keys) {
   auto hold = [this, held = std::move(keys)] {
     for (platform::Key k : held) keys_.held[static_cast<int>(k)] = true;
   };
-  at(at_ms, hold, platform::EventType::KeyDown);
+  at(at_ms, hold, Event{platform::EventType::KeyDown});
 }
 
 void FakePlatform::release(std::int64_t at_ms, std::initializer_list<platform::Key> keys) {
   auto let_go = [this, up = std::vector<platform::Key>(keys)] {
     for (platform::Key k : up) keys_.held[static_cast<int>(k)] = false;
   };
-  at(at_ms, let_go, platform::EventType::Other);
+  at(at_ms, let_go, Event{platform::EventType::Other});
 }
 
 void FakePlatform::release_all(std::int64_t at_ms) {
   auto let_go = [this] { keys_ = {}; };
-  at(at_ms, let_go, platform::EventType::Other);
+  at(at_ms, let_go, Event{platform::EventType::Other});
 }
 
-void FakePlatform::quit(std::int64_t at_ms) { at(at_ms, nothing, platform::EventType::Quit); }
+void FakePlatform::quit(std::int64_t at_ms) { at(at_ms, nothing, Event{platform::EventType::Quit}); }
 
-void FakePlatform::other_event(std::int64_t at_ms) { at(at_ms, nothing, platform::EventType::Other); }
+void FakePlatform::other_event(std::int64_t at_ms) { at(at_ms, nothing, Event{platform::EventType::Other}); }
 
 void FakePlatform::choose_next(std::initializer_list<int> cells) {
   scripted_choices_.insert(scripted_choices_.end(), cells);
@@ -126,7 +127,8 @@ std::vector<platform::EventType> FakePlatform::take_events() {
     now_ms_ = std::max(now_ms_, script_.begin()->first);
     apply_due_entries();
   }
-  std::vector<platform::EventType> batch(queue_.begin(), queue_.end());
+  std::vector<platform::EventType> batch;
+  for (const Event& event : queue_) batch.push_back(event.type);
   queue_.clear();
   return batch;
 }

@@ -39,10 +39,13 @@ class FakePlatform final : public platform::Platform {
   // The script. Each entry takes effect at its virtual time: pointer and keys
   // change, and the event joins the queue.
   void move_pointer(std::int64_t at_ms, int x, int y);
-  void move_pointer(std::int64_t at_ms, const platform::Rect& r);   // to the rectangle's centre
-  void click(std::int64_t at_ms, int x, int y);                     // moves there, then a button-down event
-  void click(std::int64_t at_ms, const platform::Rect& r);          // at the rectangle's centre
-  void press(std::int64_t at_ms, std::vector<platform::Key> keys);  // all held, plus one key-down event
+  void move_pointer(std::int64_t at_ms, const platform::Rect& r);  // to the rectangle's centre
+  // Moves there, then a button-down event of that mouse button (1 left, 2
+  // middle, 3 right, as X numbers them); like SDL's binding, take_events
+  // hands the game the press and not which button made it.
+  void click(std::int64_t at_ms, int x, int y, int button = 1);
+  void click(std::int64_t at_ms, const platform::Rect& r, int button = 1);  // at the rectangle's centre
+  void press(std::int64_t at_ms, std::vector<platform::Key> keys);          // all held, plus one key-down event
   void release(std::int64_t at_ms, std::initializer_list<platform::Key> keys);
   void release_all(std::int64_t at_ms);
   void quit(std::int64_t at_ms);
@@ -95,11 +98,15 @@ class FakePlatform final : public platform::Platform {
   void end_process(int status) override;
 
  private:
+  struct Event {
+    platform::EventType type;
+    int button = 0;  // of a MouseButtonDown
+  };
   struct Entry {
     std::function<void()> change;  // pointer or key state
-    std::optional<platform::EventType> event;
+    std::optional<Event> event;
   };
-  void at(std::int64_t at_ms, std::function<void()> change, std::optional<platform::EventType> event);
+  void at(std::int64_t at_ms, std::function<void()> change, std::optional<Event> event);
   void apply_due_entries();
 
   platform::Size display_;
@@ -107,7 +114,7 @@ class FakePlatform final : public platform::Platform {
   std::unique_ptr<platform::Canvas> canvas_;
   std::int64_t now_ms_ = 0;
   std::multimap<std::int64_t, Entry> script_;
-  std::deque<platform::EventType> queue_;
+  std::deque<Event> queue_;
   platform::Point pointer_;
   platform::KeyState keys_;
   std::deque<int> scripted_choices_;
