@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Usage: python3 tools/make_assets.py   (Debian's python3 with python3-pil)
+# Usage: python3 tools/make_assets.py   (Debian's python3 with python3-pil,
+# and fonts-freefont-otf for the labels' font)
 # Rewrites the close button and the three menu buttons in assets/.
 """Draws the four button images that the game reads from its working folder.
 
@@ -17,7 +18,9 @@ from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
-FONT = os.path.join(ASSETS, "Oxtavel.Font.otf")
+# The whole font the game's own is cut from (tools/make_font.py): the
+# labels use letters the game never draws.
+FONT = "/usr/share/fonts/opentype/freefont/FreeSans.otf"
 
 BODY = (32, 32, 32, 255)  # the icon's tile colour
 INK = (255, 255, 255, 255)

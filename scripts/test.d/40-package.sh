@@ -7,6 +7,7 @@
 # as it is: the built package is then checked without installing it.
 set -euo pipefail
 need_packages "${build_packages[@]}" dpkg-dev file lintian desktop-file-utils appstream python3-pil \
+  python3-fonttools fonts-freefont-otf \
   xvfb x11-utils xdotool
 
 root="$OXTAVEL_ROOT"
@@ -51,6 +52,9 @@ appstreamcli validate --no-net --no-color "$root"/packaging/*.metainfo.xml >"$wo
 "$root/tools/make_icons.py" "$work/icons"
 diff -r "$work/icons" "$root/packaging/icons/hicolor" >/dev/null ||
   fail "packaging/icons differ from what tools/make_icons.py draws: run it and commit the result"
+"$root/tools/make_font.py" "$work/font.otf"
+cmp -s "$work/font.otf" "$root/assets/Oxtavel.Font.otf" ||
+  fail "assets/Oxtavel.Font.otf differs from what tools/make_font.py makes: run it and commit the result"
 
 # Built the way Debian builds packages: its hardening flags, no CMake build type.
 # The flags go in as cache settings: CXXFLAGS and LDFLAGS would count only at
