@@ -85,8 +85,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${OXTAVEL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries (SDL2, libpng, FreeType, HarfBuzz, ...) come from
-# dpkg-shlibdeps run over the built program, not from a hand-written list.
+# dpkg-shlibdeps run over the built program, not from a hand-written list;
+# without it (dpkg-dev) cpack stops rather than ship an empty Depends.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/debian_package.cmake")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")

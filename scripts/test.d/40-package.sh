@@ -34,7 +34,7 @@ cleanup() {
     wait "$xvfb_pid" 2>/dev/null || true
   fi
   if [ ${#installed[@]} -gt 0 ]; then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" >/dev/null 2>&1 || true
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" >/dev/null 2>&1 || true
   fi
   if [ "$status" -ne 0 ] && [ -s "$work/game.log" ]; then
     echo "40-package: the game printed:" >&2
@@ -135,7 +135,7 @@ mapfile -t brought < <(apt-get install -s --no-install-recommends "$deb" 2>/dev/
   awk '/^Inst / && $2 != "oxtavel" {print $2}')
 installed=(oxtavel "${brought[@]}")
 [ ${#brought[@]} -eq 0 ] || echo "40-package: installing with it ${brought[*]}, removed again at the end"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log" >&2; fail "the package does not install"; }
 launcher_options /usr/games/oxtavel /usr/share/oxtavel
 echo "installed: /usr/games/oxtavel --version prints \"oxtavel $version\""
@@ -198,7 +198,7 @@ game_pid=""
 [ "$status" -eq 0 ] || fail "the game ended with status $status after SIGTERM"
 echo "SIGTERM: exit status 0"
 
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" >/dev/null
+as_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq "${installed[@]}" >/dev/null
 installed=()
 ! dpkg-query -W -f='${db:Status-Status}' oxtavel 2>/dev/null | grep -qx installed || fail "oxtavel is still installed"
 for path in /usr/games/oxtavel /usr/libexec/oxtavel /usr/share/oxtavel "$desktop_file"; do
