@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "tests/support/data_dir.h"
@@ -101,6 +103,31 @@ TEST_P(BadDataFile, EndsTheProgramAtItsFirstUseWithOneLineNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(EachFile, BadDataFile, testing::ValuesIn(support::every_bad_file()),
                          [](const auto& info) { return support::case_name(info.param); });
+
+// A picture's declared size is refused before a pixel is decoded: a side
+// over the limit, or sides within it and their product over the pixel limit.
+TEST(OversizedPicture, EndsWithTheSizeItDeclares) {
+  struct Case {
+    std::uint32_t width, height;
+  };
+  for (Case c : {Case{30000, 30000}, Case{16385, 1}, Case{1, 16385}, Case{16384, 4097}, Case{4097, 16384}}) {
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    DataDir dir;
+    const std::string path = dir.path() + "/" + play_classic_file;
+    std::vector<char> png;
+    {
+      std::ifstream in(path, std::ios::binary);
+      png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    png = support::with_declared_size(png, c.width, c.height);
+    std::ofstream(path, std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
+    support::Session session({320, 240}, dir.path());
+    EXPECT_EQ(session.run(), 1) << size;
+    ASSERT_EQ(session.fake.errors().size(), 1u) << size;
+    EXPECT_TRUE(session.fake.errors()[0].ends_with(": it declares " + size + " pixels, more than any screen"))
+        << session.fake.errors()[0];
+  }
+}
 
 struct LaterBreak {
   const char* name;
