@@ -1,23 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/expected.h"
 
+#include <cmath>
+
 #include "ui/constants.h"
-#include "ui/message_position.h"
 
 namespace support {
 
 platform::Image message_screen(const State& s, std::u32string_view text, bool central) {
-  auto canvas = platform::Canvas::offscreen(s.window_width, s.window_height);
-  canvas->fill(white);
   const platform::TextImage image = s.display_font->render(text, black);
+  const int W = s.window_width, H = s.window_height;
+  int left, top;
   if (central) {
-    const ui::RealPoint at = ui::central_rectangle_position(s.layout.rect, {image.width, image.height});
-    canvas->draw_text(image, at.x, at.y);
+    // Real coordinates, then the nearest pixel as every drawing takes it.
+    const platform::Rect& r = s.layout.rect;
+    left = static_cast<int>(std::floor(r.x + std::floor((r.width - image.width) / 2) + 0.5));
+    top = static_cast<int>(std::floor(r.y + std::floor((r.height - image.height) / 2) + 0.5));
   } else {
-    const ui::PixelPoint at = ui::whole_screen_position(s.window_width, s.window_height, {image.width, image.height});
-    canvas->draw_text(image, at.x, at.y);
+    left = static_cast<int>(std::floor((W - image.width) / 2.0));
+    top = static_cast<int>(std::floor((H - image.height) / 2.0));
   }
-  return canvas->snapshot();
+  platform::Image screen{W, H, std::vector<std::uint32_t>(static_cast<std::size_t>(W) * H, 0xFFFFFF)};
+  for (int ty = 0; ty < image.height; ++ty)
+    for (int tx = 0; tx < image.width; ++tx) {
+      const int x = left + tx, y = top + ty;
+      if (x < 0 || x >= W || y < 0 || y >= H) continue;
+      // Black at coverage a over white is grey 255 - a.
+      const std::uint32_t grey = 255u - image.coverage[static_cast<std::size_t>(ty) * image.width + tx];
+      screen.pixels[static_cast<std::size_t>(y) * W + x] = grey * 0x010101u;
+    }
+  return screen;
 }
 
 }  // namespace support
