@@ -9,6 +9,20 @@
 #include <cstring>
 #include <new>
 
+// Flags that only some systems have, as nothing where they are missing:
+// Windows knows neither close-on-exec nor non-blocking opens, and only it
+// needs binary mode, without which its C library turns CR LF into LF and
+// stops at a Ctrl-Z, corrupting every PNG and font.
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+
 namespace platform {
 namespace {
 
@@ -26,7 +40,7 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
   // can be asked, since the close image is read on every pass. O_NONBLOCK
   // only matters for a FIFO under a data file's name, whose open would
   // otherwise wait for a writer; it changes nothing for a regular file.
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_BINARY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) {
     error = std::strerror(errno);
     return false;

@@ -11,9 +11,9 @@ TEST(VideoDriver, OnlyDriversWithAWindowOnAScreenCount) {
     const char* driver;
     bool shows;
   };
-  for (Case c : {Case{"x11", true}, Case{"wayland", true}, Case{"KMSDRM", true}, Case{"kmsdrm", true},
-                 Case{"X11", true}, Case{"offscreen", false}, Case{"dummy", false}, Case{"evdev", false},
-                 Case{"", false}, Case{"x11x", false}, Case{"somethingnew", false}})
+  for (Case c : {Case{"x11", true}, Case{"wayland", true}, Case{"windows", true}, Case{"KMSDRM", true},
+                 Case{"kmsdrm", true}, Case{"X11", true}, Case{"offscreen", false}, Case{"dummy", false},
+                 Case{"evdev", false}, Case{"", false}, Case{"x11x", false}, Case{"somethingnew", false}})
     EXPECT_EQ(platform::shows_a_screen(c.driver), c.shows) << c.driver;
 }
 
@@ -31,8 +31,8 @@ TEST(VideoDriver, AskedForMeansNamedWholeInTheList) {
     EXPECT_EQ(platform::asked_for(c.driver, c.asked), c.named) << c.driver << " in \"" << c.asked << "\"";
 }
 
-TEST(VideoDriver, OnlyX11AndTheBrowserHaveAPlainSurfaceOfTheirOwn) {
-  for (const char* driver : {"x11", "X11", "emscripten", "Emscripten"})
+TEST(VideoDriver, OnlyX11WindowsAndTheBrowserHaveAPlainSurfaceOfTheirOwn) {
+  for (const char* driver : {"x11", "X11", "windows", "emscripten", "Emscripten"})
     EXPECT_TRUE(platform::has_plain_surface(driver)) << driver;
   for (const char* driver : {"wayland", "KMSDRM", "offscreen", "dummy", ""})
     EXPECT_FALSE(platform::has_plain_surface(driver)) << driver;

@@ -16,8 +16,9 @@ bool same_name(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool shows_a_screen(std::string_view driver) {
-  // The desktops, the console's own display, and the browser's canvas.
-  for (std::string_view name : {"x11", "wayland", "KMSDRM", "RPI", "vivante", "emscripten"})
+  // The desktops (Windows' own among them), the console's own display, and
+  // the browser's canvas.
+  for (std::string_view name : {"x11", "wayland", "windows", "KMSDRM", "RPI", "vivante", "emscripten"})
     if (same_name(driver, name)) return true;
   return false;
 }
@@ -34,8 +35,9 @@ bool asked_for(std::string_view driver, std::string_view asked) {
 }
 
 bool has_plain_surface(std::string_view driver) {
-  // The browser's canvas takes a plain surface's pixels as they are too.
-  return same_name(driver, "x11") || same_name(driver, "emscripten");
+  // Windows' GDI bitmap and the browser's canvas take a plain surface's
+  // pixels as they are too.
+  return same_name(driver, "x11") || same_name(driver, "windows") || same_name(driver, "emscripten");
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ bool shows_a_screen(std::string_view driver);
 bool asked_for(std::string_view driver, std::string_view asked);
 
 // True for the drivers with a plain window surface of their own (x11's
-// shared memory, the browser's canvas); the others reach the window only
+// shared memory, Windows' GDI bitmap, the browser's canvas); the others reach the window only
 // through SDL's texture path.
 bool has_plain_surface(std::string_view driver);
 
