@@ -112,7 +112,15 @@ KeyState SdlPlatform::keys() {
   return state;
 }
 
-void SdlPlatform::pause(int milliseconds) { SDL_Delay(static_cast<Uint32>(milliseconds)); }
+void SdlPlatform::pause(int milliseconds) {
+  // Some systems put a window's new pixels on the screen only when the
+  // program next looks at its messages (Windows under Wine): the frame
+  // presented just before the pause would stay unseen throughout it.
+  // Pumping moves what is waiting into SDL's queue, where it is taken after
+  // the pause, in order.
+  SDL_PumpEvents();
+  SDL_Delay(static_cast<Uint32>(milliseconds));
+}
 
 int SdlPlatform::choose(std::span<const int> list) { return uniform_choice(list, random_); }
 
