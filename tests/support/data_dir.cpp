@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/data_dir.h"
 
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <array>
@@ -79,10 +78,26 @@ std::string case_name(const BadFile& bad) {
   return name;
 }
 
+namespace {
+
+// A new folder of a random name in the system's temporary folder, made by
+// the standard library alone (Windows has no mkdtemp): creating it fails
+// when the name is taken, so no other test run can share it.
+std::string fresh_folder() {
+  std::random_device seed;
+  std::mt19937_64 names(seed());
+  const fs::path temporary = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path folder = temporary / ("oxtavel-data-" + std::to_string(names()));
+    if (fs::create_directory(folder)) return folder.string();
+  }
+  throw std::runtime_error("cannot make a folder of its own in " + temporary.string());
+}
+
+}  // namespace
+
 DataDir::DataDir() {
-  std::string pattern = (fs::temp_directory_path() / "oxtavel-data-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  path_ = fresh_folder();
   fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
                              fs::perms::others_exec);
   for (const char* file : data_files) fs::copy_file(fs::path(OXTAVEL_ASSETS) / file, fs::path(path_) / file);
