@@ -2,4 +2,6 @@
 # Every cache setting that the test build relies on, stated at each of its
 # configures: a build folder keeps its cache, so a setting left out here would
 # be whatever an earlier configure, by hand or by another command, left there.
-test_build_settings=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DOXTAVEL_WERROR=ON -DOXTAVEL_FUZZ=OFF)
+# Missing test tools fail its tests rather than skip them.
+test_build_settings=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DOXTAVEL_WERROR=ON -DOXTAVEL_FUZZ=OFF
+  -DOXTAVEL_REQUIRE_TEST_TOOLS=ON)

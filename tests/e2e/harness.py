@@ -77,10 +77,22 @@ def run_main(main):
     print("passed")
 
 
+SKIPPED = 77  # the tests' SKIP_RETURN_CODE
+
+
 def need_tools(tools=("Xvfb", "xdotool", "xprop", "xwininfo"), packages="xvfb xdotool x11-utils"):
-    """Fails, naming them, when any of the programs is not installed."""
+    """Skips the test, naming them, when any of the programs is not
+    installed: a packager's build may lack them. Where the tools must be
+    there (OXTAVEL_REQUIRE_TEST_TOOLS=1, as scripts/test runs CTest), the
+    test fails instead, so that a missing install cannot pass for a skip."""
     missing = [t for t in tools if shutil.which(t) is None]
-    check(not missing, f"missing {', '.join(missing)}: scripts/test installs them ({packages})")
+    if not missing:
+        return
+    what = f"missing {', '.join(missing)} (Debian: {packages})"
+    required = os.environ.get("OXTAVEL_REQUIRE_TEST_TOOLS") == "1"
+    check(not required, f"{what}: scripts/test.d/15-e2e-packages.sh installs them")
+    print(f"skipped: {what}")
+    sys.exit(SKIPPED)
 
 
 # --- Layout, computed here from the display size as the game must -----------

@@ -9,16 +9,29 @@ const fs = require('fs');
 const path = require('path');
 const {layout, visibleCentre} = require('./layout.cjs');
 
+const CHROMIUM = process.env.OXTAVEL_CHROMIUM || '/usr/bin/chromium';
+
+// Without its tools a test skips (status 77, the tests' SKIP_RETURN_CODE),
+// saying what is missing; where they must be there, as in scripts/test, it
+// fails, so that a missing install cannot pass for a skip.
+function missingTool(what) {
+  const required = process.env.OXTAVEL_REQUIRE_TEST_TOOLS === '1';
+  console.error(`web tests: ${required ? '' : 'skipped: '}${what}; scripts/test.d/60-web.sh installs it`);
+  process.exit(required ? 1 : 77);
+}
+
 let puppeteer;  // set below, or the process ends saying how to install it
 try {
   puppeteer = require('puppeteer-core');
 } catch (error) {
-  console.error('web tests: puppeteer-core is not installed; scripts/test.d/60-web.sh installs it ' +
-                '(or npm install --prefix DIR puppeteer-core, with NODE_PATH=DIR/node_modules)');
-  process.exit(1);
+  missingTool('puppeteer-core is not installed (npm install --prefix DIR puppeteer-core, ' +
+              'with NODE_PATH=DIR/node_modules)');
 }
-
-const CHROMIUM = process.env.OXTAVEL_CHROMIUM || '/usr/bin/chromium';
+try {
+  fs.accessSync(CHROMIUM, fs.constants.X_OK);
+} catch (error) {
+  missingTool(`no Chromium at ${CHROMIUM} (Debian: chromium)`);
+}
 const SERVER = path.join(__dirname, '..', '..', 'scripts', 'web.d', 'serve.py');
 const PROBE = fs.readFileSync(path.join(__dirname, 'page_probe.js'), 'utf8');
 
