@@ -18,6 +18,19 @@ namespace {
 
 [[noreturn]] void die(const char* what) { fail(std::string(what) + ": " + SDL_GetError()); }
 
+// Why no display could be reached, naming the ones the environment points to.
+std::string unreached_displays() {
+  std::string named;
+  int count = 0;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    named += std::string(count++ ? " nor " : "") + variable + "=" + value;
+  }
+  if (count == 0) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  return (count == 2 ? "neither " : "") + named + (count == 2 ? " could be reached" : " could not be reached");
+}
+
 class SdlWindowSurface final : public SurfaceSource {
  public:
   explicit SdlWindowSurface(SDL_Window* window) : window_(window) {}
@@ -42,7 +55,7 @@ void SdlPlatform::init_media() {
   // and the game would spin unseen: unless that driver was asked for.
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (!shows_a_screen(driver) && !asked_for(driver, asked ? asked : ""))
-    fail("no display to play on (SDL chose its \"" + driver + "\" driver; is DISPLAY or WAYLAND_DISPLAY set?)");
+    fail("no display to play on (SDL chose its \"" + driver + "\" driver; " + unreached_displays() + ")");
   // The game draws in software: where the driver has a plain window surface
   // of its own (x11's shared memory, the browser's canvas), SDL's GL-backed
   // one would only cost a renderer's worth of threads and memory. Elsewhere

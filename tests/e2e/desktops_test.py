@@ -346,17 +346,20 @@ def run_without_display(binary, assets, env, seconds):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
-def no_display_case(env):
+def no_display_case(env, reason):
     """No display to reach: status 1 within 2 s and one line of the game's
-    own (SDL's Wayland probe may print one of its own before it)."""
+    own, naming the displays it was pointed to (SDL's Wayland probe may
+    print one of its own before it)."""
 
     def run(binary, assets):
-        status, err, took, _ = run_without_display(binary, assets, env(), 2.0)
+        variables = env()
+        status, err, took, _ = run_without_display(binary, assets, variables, 2.0)
         print(f"ended with {status} after {took * 1000:.0f} ms; stderr {err!r}")
         check(status is not None, f"still running after 2 s, stderr {err!r}")
         check(status == 1, f"exit status {status}, stderr {err!r}")
         lines = own_lines(err)
         check(len(lines) == 1 and lines[0].startswith(NO_DISPLAY), f"the game's lines on stderr: {lines}")
+        check(lines[0].endswith(f' driver; {reason(variables)})'), f"the line does not say why: {lines[0]!r}")
         check(err.splitlines()[-1] == lines[0], f"something came after the game's line: {err!r}")
 
     return run
@@ -375,8 +378,13 @@ CASES = {
     "openbox": case_openbox,
     "split_monitors": case_split_monitors,
     "wayland": case_wayland,
-    "no_display": no_display_case(lambda: {}),
-    "dead_display": no_display_case(lambda: {"DISPLAY": dead_display()}),
+    "no_display": no_display_case(lambda: {}, lambda _: "neither DISPLAY nor WAYLAND_DISPLAY is set"),
+    "dead_display": no_display_case(lambda: {"DISPLAY": dead_display()},
+                                    lambda v: f"DISPLAY={v['DISPLAY']} could not be reached"),
+    # A Wayland socket name that nothing listens on, in the case's own runtime folder.
+    "dead_displays": no_display_case(
+        lambda: {"DISPLAY": dead_display(), "WAYLAND_DISPLAY": "wayland-oxtavel-none"},
+        lambda v: f"neither DISPLAY={v['DISPLAY']} nor WAYLAND_DISPLAY=wayland-oxtavel-none could be reached"),
     "dummy_by_name": case_dummy_by_name,
 }
 
