@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Installs what the end-to-end tests drive: X, Wayland, openbox.
 # What the end-to-end tests (CTest label e2e, run by the next stage) need:
 # an X server of their own, real input from outside, window queries, and
 # Debian's Python to drive it all; for the other desktops, a Wayland

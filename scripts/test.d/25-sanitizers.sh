@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# The unit tests under ASan and UBSan; the game under valgrind.
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # the real program under valgrind with no display. Any report fails.
 need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind inotify-tools

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# A minute of libFuzzer over the input dispatch.
 # The fuzz target over the input dispatch, run for a bounded time from the
 # committed corpus. Any crash, sanitizer report or broken rule of the game
 # fails; the input that did it is kept in the build folder to replay.

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Builds, checks, installs, starts and removes the Debian package.
 # The Debian package: builds it, checks its contents, metadata and launcher
 # and runs lintian; then installs it, starts the installed game from its
 # desktop entry's command on a private Xvfb display, waits for its window,

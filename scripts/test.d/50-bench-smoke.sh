@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the benchmarks and the soak tool and starts them.
 # The benchmarks and the soak tool: built here, with the tests' settings,
 # then only started once, very briefly, to prove that they run (the
 # benchmarks with their own Xvfb). Nothing is timed or judged: the figures

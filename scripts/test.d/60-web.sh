@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the site and runs it in headless Chromium (label web).
 # The game in the browser: builds the site with scripts/web (the libraries
 # once, into the cache), installs Debian's Chromium and puppeteer-core (into
 # the same cache, outside the clone), then runs the CTest label web.
