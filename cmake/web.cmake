@@ -25,8 +25,11 @@ foreach(file IN LISTS OXTAVEL_DATA_FILES)
   list(APPEND oxtavel_data_paths "${PROJECT_SOURCE_DIR}/assets/${file}")
 endforeach()
 set(OXTAVEL_WEB_LINK_OPTIONS
-    # The game's pauses block it: ASYNCIFY turns SDL_Delay into a wait that
-    # returns to the browser meanwhile.
+    # The game's pauses block it, and its main loop never waits: ASYNCIFY
+    # turns SDL_Delay into a wait that returns to the browser meanwhile, and
+    # lets each present (SDL_UpdateWindowSurface, by emscripten_sleep(0))
+    # return to it for a moment, which is what keeps the page live under a
+    # loop that never waits.
     -sASYNCIFY
     -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1

@@ -30,7 +30,7 @@ constexpr std::array<Line, 24> three_player_lines{{
     {7, 11, 15},  {8, 12, 16},                                                        //
     {1, 6, 11},   {2, 7, 12},   {5, 10, 15},                                          // down to the right
     {4, 7, 10},   {3, 6, 9},    {8, 11, 14}, {7, 10, 13},                             // down to the left
-    {6, 11, 16},                                                                      // down to the right
+    {6, 11, 16},                                                                      // and the last down to the right
 }};
 
 // Each call looks at the cells as they are now: an end screen run by an
@@ -46,7 +46,7 @@ void on_each_line_of(const std::array<int, N>& cells, const std::array<Line, L>&
 template <std::size_t N>
 bool full(const std::array<int, N>& cells) {
   for (std::size_t n = 1; n < N; ++n)
-    if (cells[n] <= empty_cell) return false;
+    if (cells[n] == empty_cell) return false;
   return true;
 }
 

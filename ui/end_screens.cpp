@@ -31,8 +31,8 @@ void fill_white() { platform::current().canvas().fill(white); }
 void present() { platform::current().present(); }
 void pause(int milliseconds) { platform::current().pause(milliseconds); }
 
-// Player_Won's message. In Local PvP the turn has already passed on, so it
-// names the player who lost.
+// Player_Won's message. In Local PvP the turn has already passed on to the
+// player who lost, so the message names the other one.
 std::u32string_view winner_text() {
   const State& s = state();
   if (s.game_state == local_pvp_state) return s.player_turn == 1 ? player_2_wins_text : player_1_wins_text;

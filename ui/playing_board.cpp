@@ -57,6 +57,8 @@ void Draw_text(double space_x, double space_y, double space_width, double space_
   // then moves window_height / 50 right and down.
   double text_x = space_x + (space_width / 2 - s.font_size / 2) + s.window_height / 50.0;
   double text_y = space_y + (space_height / 2 - s.font_size / 2) + s.window_height / 50.0;
+  // Handle_text asks only for the marks of the mode it draws; the returns
+  // are the routine's own answer to any other text or mode: nothing drawn.
   if (s.game_state == three_player_state) {
     if (text == o_text) {
       text_x += s.font_size / 24;

@@ -16,9 +16,11 @@ bool shows_a_screen(std::string_view driver);
 // user's SDL_VIDEODRIVER, empty when unset).
 bool asked_for(std::string_view driver, std::string_view asked);
 
-// True for the drivers with a plain window surface of their own (x11's
-// shared memory, Windows' GDI bitmap, the browser's canvas); the others reach the window only
-// through SDL's texture path.
+// True for the drivers that show a window through a plain surface of their
+// own (x11's shared memory, Windows' GDI bitmap, the browser's canvas).
+// Wayland has none: SDL reaches its windows only through its texture path.
+// Dummy and offscreen have plain framebuffers too, but show nothing, so SDL
+// is left to choose there.
 bool has_plain_surface(std::string_view driver);
 
 }  // namespace platform
