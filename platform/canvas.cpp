@@ -22,13 +22,17 @@ SDL_Rect pixel_rect(const Rect& r) {
 // Every surface a canvas takes comes through here: draw_text and snapshot
 // read and write its colour bytes directly.
 SDL_Surface* drawable(SDL_Surface* surface) {
-  const SDL_PixelFormat* f = surface->format;
-  if (f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0) return surface;
-  fail(std::string("cannot draw on a surface in ") + SDL_GetPixelFormatName(f->format) +
+  if (Canvas::draws_on(surface)) return surface;
+  fail(std::string("cannot draw on a surface in ") + SDL_GetPixelFormatName(surface->format->format) +
        ": it needs 32 bits a pixel, a byte for each colour");
 }
 
 }  // namespace
+
+bool Canvas::draws_on(const SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  return f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
+}
 
 int to_pixel(double coordinate) { return static_cast<int>(std::floor(coordinate + 0.5)); }
 

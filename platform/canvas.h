@@ -63,12 +63,13 @@ int to_pixel(double coordinate);
 enum class PixelFormat { xrgb8888, argb8888, xbgr8888, abgr8888, rgba8888 };
 
 // Every surface a canvas draws on has 32 bits a pixel and a whole byte for
-// each colour, in whichever order: the window's under X11 (XRGB), SDL's
-// own window surface under Wayland and elsewhere (XRGB or ARGB), the
-// browser's (XBGR), and the tests' off-screen ones (XRGB, or any of
-// PixelFormat's). The text blend and the snapshot work on those bytes
-// directly, so a canvas is never made on any other surface: that ends the
-// program through platform::fail.
+// each colour, in whichever order: the window's under X11 at depth 24 or 32
+// (XRGB), SDL's own window surface under Wayland and elsewhere (XRGB or
+// ARGB), the browser's (XBGR), the frame the SDL binding draws on where the
+// window's surface is none of these (a 16-bit display), and the tests'
+// off-screen ones (XRGB, or any of PixelFormat's). The text blend and the
+// snapshot work on those bytes directly, so a canvas is never made on any
+// other surface: that ends the program through platform::fail.
 class Canvas {
  public:
   // Draws onto a surface that somebody else owns (the window's).
@@ -80,6 +81,9 @@ class Canvas {
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
+
+  // Whether a canvas can draw on that surface: its format is one of those above.
+  static bool draws_on(const SDL_Surface* surface);
 
   int width() const;
   int height() const;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's surface replaced by the system (a window manager's resize, a
-// monitor change): the drawing moves onto the new one with the frame it
-// held, and the game goes on drawing within whatever size it has.
+// screen shrunk and grown back, a monitor change) or in another format than
+// the canvas's: the game goes on drawing the layout's whole frame, and the
+// screen shows as much of it as the surface holds.
 #include "platform/sdl/window_surface.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,33 +32,57 @@ constexpr Colour blue{0, 0, 255};
 // does to it what a window manager's resize does to a real window.
 class FakeWindow final : public platform::SurfaceSource {
  public:
-  explicit FakeWindow(std::vector<Size> sizes) {
-    // A new surface's pixels are anything.
-    for (Size s : sizes) surfaces_.push_back(Canvas::offscreen(s.width, s.height));
-    for (auto& s : surfaces_) s->fill(magenta);
+  explicit FakeWindow(std::vector<Size> sizes, Uint32 format = SDL_PIXELFORMAT_RGB888) {
+    for (Size s : sizes) {
+      surfaces_.push_back(SDL_CreateRGBSurfaceWithFormat(0, s.width, s.height, 32, format));
+      scramble(surfaces_.back());
+    }
   }
+  ~FakeWindow() override {
+    for (SDL_Surface* s : surfaces_) SDL_FreeSurface(s);
+  }
+  FakeWindow(const FakeWindow&) = delete;
+  FakeWindow& operator=(const FakeWindow&) = delete;
+
   // The system has a new surface for the window; showing the old one fails.
   void replace() { replaced_ = true; }
   // Showing fails whatever the surface.
   void break_showing() { broken_ = true; }
+  SDL_Surface* current() const { return surfaces_[current_]; }
 
   SDL_Surface* surface() override {
     ++taken;
     if (replaced_) {
       // The old surface ends, pixels and all, as the new one is handed out.
-      surfaces_[current_]->fill(magenta);
+      scramble(surfaces_[current_]);
       ++current_;
       replaced_ = false;
     }
-    return current_ < surfaces_.size() ? surfaces_[current_]->surface() : nullptr;
+    return current_ < surfaces_.size() ? surfaces_[current_] : nullptr;
   }
   bool show() override {
     if (replaced_ || broken_) {
       ++failed;
       return false;
     }
-    shown.push_back(surfaces_[current_]->snapshot());
+    shown.push_back(seen(current()));
     return true;
+  }
+
+  // What the screen shows, in 8 bits a colour whatever the surface's format
+  // (as SDL_GetRGB widens them: all ones stays all ones).
+  static Image seen(SDL_Surface* s) {
+    Image out{s->w, s->h, {}};
+    const int bytes = s->format->BytesPerPixel;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        Uint32 p = 0;
+        std::memcpy(&p, static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * bytes, bytes);
+        Uint8 r, g, b;
+        SDL_GetRGB(p, s->format, &r, &g, &b);
+        out.pixels.push_back(Uint32{r} << 16 | Uint32{g} << 8 | b);
+      }
+    return out;
   }
 
   std::vector<Image> shown;
@@ -63,7 +90,10 @@ class FakeWindow final : public platform::SurfaceSource {
   int taken = 0;
 
  private:
-  std::vector<std::unique_ptr<Canvas>> surfaces_;
+  // A new surface's pixels are anything.
+  static void scramble(SDL_Surface* s) { SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 0, 255)); }
+
+  std::vector<SDL_Surface*> surfaces_;
   std::size_t current_ = 0;
   bool replaced_ = false;
   bool broken_ = false;
@@ -77,93 +107,98 @@ void draw_frame(Canvas& c) {
   c.fill({0, 90, 30, 10}, green);
 }
 
+long wrong_pixels(const Image& shown, const Image& frame) {
+  // Within both sizes the frame where it was, black beyond it.
+  long wrong = 0;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x)
+      wrong += shown.at(x, y) != (x < frame.width && y < frame.height ? frame.at(x, y) : black);
+  return wrong;
+}
+
+constexpr Size layout{200, 100};
+
 // The picture the player saw must go on: within both sizes the new surface
 // shows the old frame where it was, and black beyond it.
 TEST(WindowSurface, AFailedShowTakesUpTheNewSurfaceWithTheFrame) {
-  struct Case {
-    Size before, after;
-  };
-  for (Case c : {Case{{200, 100}, {120, 60}}, Case{{200, 100}, {300, 150}}, Case{{200, 100}, {200, 100}},
-                 Case{{200, 100}, {100, 200}}}) {
-    SCOPED_TRACE(std::to_string(c.after.width) + "x" + std::to_string(c.after.height));
-    FakeWindow window({c.before, c.after});
+  for (Size after : {Size{120, 60}, Size{300, 150}, Size{200, 100}, Size{100, 200}, Size{200, 60}, Size{120, 100}}) {
+    SCOPED_TRACE(std::to_string(after.width) + "x" + std::to_string(after.height));
+    FakeWindow window({layout, after});
     platform::WindowSurface surface(window);
-    ASSERT_TRUE(surface.open());
-    draw_frame(surface.canvas());
     std::string error;
+    ASSERT_TRUE(surface.open(layout, error)) << error;
+    draw_frame(surface.canvas());
     ASSERT_TRUE(surface.present(error));
     window.replace();
     ASSERT_TRUE(surface.present(error)) << error;
     EXPECT_EQ(window.failed, 1);
+    EXPECT_EQ(window.taken, 2);
     ASSERT_EQ(window.shown.size(), 2u);
-    const Image& old = window.shown[0];
-    const Image& now = window.shown[1];
-    ASSERT_EQ(now.width, c.after.width);
-    ASSERT_EQ(now.height, c.after.height);
-    long wrong = 0;
-    for (int y = 0; y < now.height; ++y)
-      for (int x = 0; x < now.width; ++x)
-        wrong += now.at(x, y) != (x < old.width && y < old.height ? old.at(x, y) : black);
-    EXPECT_EQ(wrong, 0);
+    ASSERT_EQ(window.shown[1].width, after.width);
+    ASSERT_EQ(window.shown[1].height, after.height);
+    EXPECT_EQ(wrong_pixels(window.shown[1], window.shown[0]), 0);
   }
 }
 
-TEST(WindowSurface, DrawingGoesOnOnTheNewSurface) {
-  FakeWindow window({{200, 100}, {120, 60}});
-  platform::WindowSurface surface(window);
-  ASSERT_TRUE(surface.open());
-  Canvas& canvas = surface.canvas();
-  draw_frame(canvas);
-  std::string error;
-  window.replace();
-  ASSERT_TRUE(surface.present(error)) << error;
-  // The same canvas, now the new surface's size, drawing within it only.
-  EXPECT_EQ(&surface.canvas(), &canvas);
-  EXPECT_EQ(canvas.width(), 120);
-  EXPECT_EQ(canvas.height(), 60);
-  canvas.fill({100, 40, 50, 50}, blue);
-  ASSERT_TRUE(surface.present(error)) << error;
-  ASSERT_EQ(window.shown.size(), 2u);
-  EXPECT_EQ(window.shown[1].at(119, 59), blue);
-  EXPECT_EQ(window.shown[1].at(15, 15), red);
-  EXPECT_EQ(window.failed, 1);
+// A screen shrunk and grown back, or a window made smaller and full screen
+// again: the layout stays as it was computed at start, the game draws the
+// whole of it throughout, what it drew while the surface was small too
+// (the computer's reply), and all of it is on the screen again at once when
+// the surface has the layout's size again. Either side alone may change.
+TEST(WindowSurface, ASurfaceThatShrinksAndGrowsBackShowsTheWholeLastFrame) {
+  for (Size small : {Size{120, 60}, Size{120, 100}, Size{200, 60}, Size{300, 150}, Size{300, 100}, layout}) {
+    SCOPED_TRACE(std::to_string(small.width) + "x" + std::to_string(small.height));
+    FakeWindow window({layout, small, layout});
+    platform::WindowSurface surface(window);
+    std::string error;
+    ASSERT_TRUE(surface.open(layout, error)) << error;
+    Canvas& canvas = surface.canvas();
+    draw_frame(canvas);
+    ASSERT_TRUE(surface.present(error));
+    window.replace();
+    ASSERT_TRUE(surface.present(error)) << error;
+    // The same canvas at the layout's size, drawing beyond the small surface.
+    EXPECT_EQ(&surface.canvas(), &canvas);
+    EXPECT_EQ(canvas.width(), layout.width);
+    EXPECT_EQ(canvas.height(), layout.height);
+    canvas.fill({160, 20, 30, 70}, red);
+    const Image drawn = canvas.snapshot();
+    ASSERT_TRUE(surface.present(error)) << error;
+    EXPECT_EQ(wrong_pixels(window.shown.back(), drawn), 0) << "while small";
+    window.replace();
+    ASSERT_TRUE(surface.present(error)) << error;
+    EXPECT_EQ(window.shown.back(), drawn) << "grown back";
+    EXPECT_EQ(window.failed, 2);
+    // At the layout's size again the canvas draws on the window's surface
+    // itself, with no copy on each present.
+    EXPECT_EQ(canvas.surface(), window.current());
+    canvas.fill({0, 0, 5, 5}, blue);
+    EXPECT_EQ(FakeWindow::seen(window.current()).at(2, 2), blue);
+  }
 }
 
-// The size-change event comes before SDL refuses the old surface: a new
-// size means a new surface, taken up before anything is shown. The same size
-// (SDL tells of one at start-up) leaves the surface as it is; should it
-// have been replaced all the same, the failed show finds the new one.
-TEST(WindowSurface, ASizeChangeTakesUpTheNewSurfaceBeforeShowing) {
-  struct Case {
-    const char* what;
-    Size told;
-    bool replaced;
-    int failed;
-    int taken;
-    int width;
-  };
-  for (Case c : {Case{"new size", {120, 60}, true, 0, 2, 120}, Case{"same size", {200, 100}, false, 0, 1, 200},
-                 Case{"same size, replaced", {200, 100}, true, 1, 2, 120}}) {
-    SCOPED_TRACE(c.what);
-    FakeWindow window({{200, 100}, {120, 60}});
+// A display of 15 or 16 bits a pixel: the game draws on a frame of its own
+// in 8 bits a colour, which each present converts; the colours the depth
+// holds reach the screen as they were drawn.
+TEST(WindowSurface, ASurfaceOfAnotherFormatShowsTheFrameConverted) {
+  for (Uint32 format : {SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB555}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    FakeWindow window({layout, {120, 60}, layout}, format);
     platform::WindowSurface surface(window);
-    ASSERT_TRUE(surface.open());
-    draw_frame(surface.canvas());
     std::string error;
-    ASSERT_TRUE(surface.present(error));
-    surface.size_changed(c.told);
-    if (c.replaced) window.replace();
+    ASSERT_TRUE(surface.open(layout, error)) << error;
+    Canvas& canvas = surface.canvas();
+    EXPECT_NE(canvas.surface(), window.current());
+    draw_frame(canvas);
+    const Image drawn = canvas.snapshot();
     ASSERT_TRUE(surface.present(error)) << error;
-    // Taken up at most once: later presents show the surface as it is.
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0], drawn);
+    window.replace();
     ASSERT_TRUE(surface.present(error)) << error;
-    EXPECT_EQ(window.failed, c.failed);
-    EXPECT_EQ(window.taken, c.taken);
-    ASSERT_EQ(window.shown.size(), 3u);
-    EXPECT_EQ(window.shown[1].width, c.width);
-    EXPECT_EQ(window.shown[1].at(15, 15), red);
-    if (!c.replaced) {
-      EXPECT_EQ(window.shown[1], window.shown[0]);
-    }
+    window.replace();
+    ASSERT_TRUE(surface.present(error)) << error;
+    EXPECT_EQ(window.shown.back(), drawn) << "grown back";
   }
 }
 
@@ -177,12 +212,12 @@ TEST(WindowSurface, NoSurfaceOrNoWayToShowItIsAFailureWithAReason) {
                  Case{"showing keeps failing", true, "cannot show the window's surface"}}) {
     SCOPED_TRACE(c.what);
     // A single surface: after a replacement there is none.
-    FakeWindow window(c.broken ? std::vector<Size>{{200, 100}, {200, 100}} : std::vector<Size>{{200, 100}});
+    FakeWindow window(c.broken ? std::vector<Size>{layout, layout} : std::vector<Size>{layout});
     platform::WindowSurface surface(window);
-    ASSERT_TRUE(surface.open());
+    std::string error;
+    ASSERT_TRUE(surface.open(layout, error)) << error;
     window.replace();
     if (c.broken) window.break_showing();
-    std::string error;
     EXPECT_FALSE(surface.present(error));
     EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
     EXPECT_EQ(window.failed, c.broken ? 2 : 1);
@@ -193,7 +228,9 @@ TEST(WindowSurface, NoSurfaceOrNoWayToShowItIsAFailureWithAReason) {
 TEST(WindowSurface, NoFirstSurfaceIsAFailure) {
   FakeWindow window({});
   platform::WindowSurface surface(window);
-  EXPECT_FALSE(surface.open());
+  std::string error;
+  EXPECT_FALSE(surface.open(layout, error));
+  EXPECT_EQ(error.rfind("cannot reach the window's surface", 0), 0u) << error;
 }
 
 // The whole game, laid out for 1920 × 1080 and then moved onto the left

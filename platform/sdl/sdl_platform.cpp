@@ -77,7 +77,8 @@ void SdlPlatform::open_window(Size size) {
   if (!window_) die("cannot open the full-screen window");
   source_ = std::make_unique<SdlWindowSurface>(window_);
   surface_ = std::make_unique<WindowSurface>(*source_);
-  if (!surface_->open()) die("cannot reach the window's surface");
+  std::string error;
+  if (!surface_->open(size, error)) fail(error);
 }
 
 std::uint32_t SdlPlatform::window_flags() const { return SDL_WINDOW_FULLSCREEN_DESKTOP; }
@@ -98,8 +99,6 @@ std::vector<EventType> SdlPlatform::take_events() {
   // Only what is queued now: whatever arrives while the batch is handled
   // waits for the next pass.
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-      surface_->size_changed({event.window.data1, event.window.data2});
     batch.push_back(translate_event(event));
   }
   return batch;

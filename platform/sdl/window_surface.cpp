@@ -4,24 +4,69 @@
 #include <SDL.h>
 
 namespace platform {
+namespace {
+
+// A plain copy (converting the pixels where the formats differ), cut off at
+// the edges of the smaller one.
+bool copy_frame(SDL_Surface* from, SDL_Surface* to, std::string& error) {
+  SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+  if (SDL_BlitSurface(from, nullptr, to, nullptr) == 0) return true;
+  error = std::string("cannot copy the frame onto the window's surface in ") +
+          SDL_GetPixelFormatName(to->format->format) + ": " + SDL_GetError();
+  return false;
+}
+
+}  // namespace
+
+void WindowSurface::Free::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 
 WindowSurface::WindowSurface(SurfaceSource& source) : source_(source) {}
 
-bool WindowSurface::open() {
+WindowSurface::~WindowSurface() = default;
+
+bool WindowSurface::takes_canvas(const SDL_Surface* surface) const {
+  return surface->w == size_.width && surface->h == size_.height && Canvas::draws_on(surface);
+}
+
+bool WindowSurface::make_own_frame(std::string& error) {
+  // The format the window's surface has under X11 at depth 24, so that the
+  // game draws the same pixels whichever way they reach the screen.
+  own_.reset(SDL_CreateRGBSurfaceWithFormat(0, size_.width, size_.height, 32, SDL_PIXELFORMAT_RGB888));
+  if (own_) return true;
+  error = "cannot make a " + std::to_string(size_.width) + "x" + std::to_string(size_.height) +
+          " frame to draw on: " + SDL_GetError();
+  return false;
+}
+
+bool WindowSurface::open(Size size, std::string& error) {
+  size_ = size;
   SDL_Surface* surface = source_.surface();
-  if (!surface) return false;
-  canvas_ = std::make_unique<Canvas>(surface);
+  if (!surface) {
+    error = std::string("cannot reach the window's surface: ") + SDL_GetError();
+    return false;
+  }
+  if (!takes_canvas(surface) && !make_own_frame(error)) return false;
+  canvas_ = std::make_unique<Canvas>(own_ ? own_.get() : surface);
+  return use(surface, error);
+}
+
+bool WindowSurface::use(SDL_Surface* window_surface, std::string& error) {
+  window_ = window_surface;
+  if (!own_) return true;
+  // The frame keeps its place at the top left: where the window's surface
+  // reaches beyond it, black.
+  SDL_FillRect(window_, nullptr, SDL_MapRGB(window_->format, 0, 0, 0));
+  if (!copy_frame(own_.get(), window_, error)) return false;
+  if (!takes_canvas(window_)) return true;
+  // The window's surface has the layout's size again: the game draws on it
+  // straight, as before, and the frame of its own is let go.
+  canvas_->retarget(window_);
+  own_.reset();
   return true;
 }
 
-void WindowSurface::size_changed(Size size) {
-  // SDL tells of a size change at start-up too, for a surface that stays:
-  // taking it up again would only copy a frame onto itself.
-  if (size.width != canvas_->width() || size.height != canvas_->height()) stale_ = true;
-}
-
 bool WindowSurface::present(std::string& error) {
-  if (stale_ && !take_up_new_surface(error)) return false;
+  if (own_ && !copy_frame(own_.get(), window_, error)) return false;
   if (source_.show()) return true;
   if (!take_up_new_surface(error)) return false;
   if (source_.show()) return true;
@@ -30,30 +75,19 @@ bool WindowSurface::present(std::string& error) {
 }
 
 bool WindowSurface::take_up_new_surface(std::string& error) {
-  // The game draws only what changes, so the new surface, whose pixels are
-  // undefined, must start with the frame the old one held. The old one ends
-  // when the new one is handed out: copy its frame first.
-  SDL_Surface* old = canvas_->surface();
-  SDL_Surface* frame = SDL_ConvertSurface(old, old->format, 0);
-  if (!frame) {
-    error = std::string("cannot keep the frame for the window's new surface: ") + SDL_GetError();
-    return false;
+  // The game draws only what changes, so the frame must outlive the old
+  // surface, which ends when the new one is handed out: where the canvas
+  // drew on the window's surface itself, its frame is copied first.
+  if (!own_) {
+    if (!make_own_frame(error) || !copy_frame(window_, own_.get(), error)) return false;
+    canvas_->retarget(own_.get());
   }
   SDL_Surface* now = source_.surface();
   if (!now) {
-    SDL_FreeSurface(frame);
     error = std::string("the window has no surface to draw on any more: ") + SDL_GetError();
     return false;
   }
-  // The layout stays as it was computed at start-up: the frame keeps its
-  // place at the top left, cut off or with black beyond it.
-  SDL_FillRect(now, nullptr, SDL_MapRGB(now->format, 0, 0, 0));
-  SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(frame, nullptr, now, nullptr);
-  SDL_FreeSurface(frame);
-  canvas_->retarget(now);
-  stale_ = false;
-  return true;
+  return use(now, error);
 }
 
 }  // namespace platform

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's drawing surface, which the system may replace at any moment
-// (a window manager's resize, a move to another monitor). The game draws on
-// one Canvas throughout; it moves onto each new surface with the frame it
-// held, so that what was drawn once stays on the screen.
+// (a window manager's resize, a screen shrunk and grown back, a move to
+// another monitor), and whose format is the display's. The game draws on
+// one Canvas throughout, always of the layout's size: straight on the
+// window's surface when that has exactly the layout's size and a format the
+// canvas draws on (the plain 32-bit case, which costs no copy), otherwise on
+// a frame of its own that every present copies onto the window's surface,
+// converting its pixels to the display's format. So whatever was drawn,
+// while the surface was smaller too, is on the screen again whole once the
+// surface has the layout's size again.
 #pragma once
 
 #include <memory>
@@ -31,25 +37,36 @@ class SurfaceSource {
 class WindowSurface {
  public:
   explicit WindowSurface(SurfaceSource& source);
-  // Takes the window's first surface; false when it has none.
-  bool open();
+  ~WindowSurface();
+  WindowSurface(const WindowSurface&) = delete;
+  WindowSurface& operator=(const WindowSurface&) = delete;
+
+  // Takes the window's first surface for a layout of `size`; false, with a
+  // one-line reason, when it has none or there is no memory for a frame.
+  bool open(Size size, std::string& error);
   Canvas& canvas() { return *canvas_; }
-  // The window's size changed: unless it is the surface's size still, the
-  // next present takes up the window's new surface before showing it. (A
-  // replacement that comes without a change of size is seen when showing
-  // fails.)
-  void size_changed(Size size);
-  // Shows the canvas; when that fails, takes up the window's new surface
-  // and shows again. False, with a one-line reason, when there is no
-  // surface or it still cannot be shown.
+  // Shows the frame. Showing fails once the system has replaced the
+  // window's surface, whatever changed (its size, one side of it, or
+  // nothing): then the new surface is taken up, with the frame, and shown.
+  // False, with a one-line reason, when there is no surface or it still
+  // cannot be shown.
   bool present(std::string& error);
 
  private:
+  struct Free {
+    void operator()(SDL_Surface* surface) const;
+  };
+  bool takes_canvas(const SDL_Surface* surface) const;
+  bool make_own_frame(std::string& error);
+  bool use(SDL_Surface* window_surface, std::string& error);
   bool take_up_new_surface(std::string& error);
 
   SurfaceSource& source_;
+  Size size_;
+  SDL_Surface* window_ = nullptr;
+  // The frame, when the canvas cannot draw on the window's surface itself.
+  std::unique_ptr<SDL_Surface, Free> own_;
   std::unique_ptr<Canvas> canvas_;
-  bool stale_ = false;
 };
 
 }  // namespace platform
