@@ -10,6 +10,7 @@
 
 #include "platform/random_choice.h"
 #include "platform/read_file.h"
+#include "platform/sdl/display_depth.h"
 #include "platform/sdl/translate_event.h"
 #include "platform/sdl/video_driver.h"
 
@@ -75,10 +76,22 @@ void SdlPlatform::open_window(Size size) {
   window_ =
       SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, window_flags());
   if (!window_) die("cannot open the full-screen window");
+  // SDL's plain X11 surface knows the formats of depths 15, 16, 24 and 32
+  // (the canvas draws on a frame of its own and converts where the depth is
+  // not 24 or 32); for the others it names none. Of those, SDL's own path
+  // serves depth 30; nothing serves a palette. A value the user set in the
+  // environment still wins.
+  const bool known = SDL_GetWindowPixelFormat(window_) != SDL_PIXELFORMAT_UNKNOWN;
+  if (!known) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
   source_ = std::make_unique<SdlWindowSurface>(window_);
   surface_ = std::make_unique<WindowSurface>(*source_);
   std::string error;
-  if (!surface_->open(size, error)) fail(error);
+  if (surface_->open(size, error)) return;
+  const int depth = display_depth(window_);
+  if (!known && depth > 0)
+    fail("the display has " + std::to_string(depth) +
+         " bits a pixel, which the game cannot draw on: it needs a depth of 15, 16, 24, 30 or 32");
+  fail(error);
 }
 
 std::uint32_t SdlPlatform::window_flags() const { return SDL_WINDOW_FULLSCREEN_DESKTOP; }

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end checks of the real oxtavel on its own Xvfb display.
 
-Usage: e2e_test.py BINARY ASSETS CASE [WIDTHxHEIGHT]
+Usage: e2e_test.py BINARY ASSETS CASE [WIDTHxHEIGHT[xDEPTH]]
 CTest runs each case at each size as a test of its own (label e2e).
 """
 
@@ -438,6 +438,17 @@ def case_sigterm(drv):
     check(status == 0, f"SIGTERM gave exit status {status}")
 
 
+def case_palette(drv):
+    """A screen of 8 bits a pixel (a palette) is one nothing can draw on:
+    status 1 and one line that names its depth."""
+    game = drv.s.start_game()
+    status = game.wait_exit()
+    err = game.stderr()
+    check(status == 1, f"exit status {status} on a palette screen")
+    check(err == f"oxtavel: the display has {drv.d.depth} bits a pixel, which the game cannot draw on: it needs a "
+          "depth of 15, 16, 24, 30 or 32\n", f"stderr was {err!r}")
+
+
 CASES = {
     "window_and_menu": case_window_and_menu,
     "modes": case_modes,
@@ -446,6 +457,7 @@ CASES = {
     "local_pvp": case_local_pvp,
     "sigterm": case_sigterm,
     "held_escape": case_held_escape,
+    "palette": case_palette,
 }
 
 
@@ -485,8 +497,9 @@ def main(argv):
         check(os.path.isfile(os.path.join(assets, name)), f"no data file {name}")
         data_file_case(how, name)(binary, assets)
         return
-    width, height = map(int, argv[4].split("x"))
-    s = Session(binary, assets, width, height)
+    # WIDTHxHEIGHT, or WIDTHxHEIGHTxDEPTH for a screen of another depth than 24.
+    width, height, *depth = map(int, argv[4].split("x"))
+    s = Session(binary, assets, width, height, depth=depth[0] if depth else 24)
     drv = Driver(s)
     try:
         CASES[case](drv)

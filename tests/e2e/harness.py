@@ -397,11 +397,46 @@ def free_display_number(low, high):
     return None
 
 
-class Display:
-    """An Xvfb server of its own on a free display number."""
+def widen(data, depth, width, height, stride):
+    """Pixels of a 15-, 16- or 30-bit framebuffer as B, G, R, pad bytes of 8
+    bits a colour, each widened as SDL widens them (its top bits repeated).
+    Byte planes are combined as big integers: the parts never carry."""
+    rows = b"".join(data[y * stride : y * stride + width * (2 if depth < 24 else 4)] for y in range(height))
+    n = width * height
 
-    def __init__(self, width, height, workdir):
-        self.width, self.height = width, height
+    def table(f):
+        return bytes(f(v) & 255 for v in range(256))
+
+    def add(*planes):
+        return sum(int.from_bytes(p, "big") for p in planes).to_bytes(n, "big")
+
+    def grow(bits):
+        return table(lambda v: (v << (8 - bits)) | (v >> (2 * bits - 8)))
+
+    if depth in (15, 16):
+        lo, hi = rows[0::2], rows[1::2]
+        g_bits = 6 if depth == 16 else 5
+        r_shift = 3 if depth == 16 else 2
+        b = lo.translate(table(lambda v: v & 31)).translate(grow(5))
+        g = add(hi.translate(table(lambda v: (v & ((1 << (g_bits - 3)) - 1)) << 3)),
+                lo.translate(table(lambda v: v >> 5))).translate(grow(g_bits))
+        r = hi.translate(table(lambda v: (v >> r_shift) & 31)).translate(grow(5))
+    else:  # 30: 2 unused bits, then 10 for each of red, green, blue; the top 8 of each kept
+        b0, b1, b2, b3 = (rows[i::4] for i in range(4))
+        b = add(b1.translate(table(lambda v: (v & 3) << 6)), b0.translate(table(lambda v: v >> 2)))
+        g = add(b2.translate(table(lambda v: (v & 15) << 4)), b1.translate(table(lambda v: v >> 4)))
+        r = add(b3.translate(table(lambda v: (v & 63) << 2)), b2.translate(table(lambda v: v >> 6)))
+    out = bytearray(n * 4)
+    out[0::4], out[1::4], out[2::4] = b, g, r
+    return bytes(out)
+
+
+class Display:
+    """An Xvfb server of its own on a free display number, at depth 24
+    unless another is asked for."""
+
+    def __init__(self, width, height, workdir, depth=24):
+        self.width, self.height, self.depth = width, height, depth
         self.fbdir = tempfile.mkdtemp(prefix="fb-", dir=workdir)
         self.proc = None
         self.log = os.path.join(workdir, "xvfb.log")
@@ -412,7 +447,7 @@ class Display:
             with open(self.log, "w") as log:
                 # Autorepeat off in practice: held keys must give one key-down.
                 self.proc = subprocess.Popen(
-                    ["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x24", "-fbdir", self.fbdir,
+                    ["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x{depth}", "-fbdir", self.fbdir,
                      "-noreset", "-nolisten", "tcp", "-br", "-ardelay", "60000", "-arinterval", "60000"],
                     stdin=subprocess.DEVNULL, stdout=log, stderr=log)
             socket = f"/tmp/.X11-unix/X{number}"
@@ -444,7 +479,8 @@ class Display:
 
         # Xvfb fills the file's header a moment after creating it.
         h = wait_until("Xvfb's framebuffer file", header, timeout=20)
-        check(h[11] == 32 and h[7] == 0, f"unexpected framebuffer header {h}")
+        bits = {24: 32, 30: 32, 16: 16, 15: 16, 8: 8}.get(self.depth)
+        check(h[3] == self.depth and h[11] == bits and h[7] == 0, f"unexpected framebuffer header {h}")
         with open(fb, "rb") as f:
             self.map = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
         self.stride = h[12]
@@ -452,10 +488,17 @@ class Display:
 
     def frame(self):
         size = self.stride * self.height
-        return Frame(self.map[self.offset : self.offset + size], self.width, self.height, self.stride)
+        data = self.map[self.offset : self.offset + size]
+        if self.depth == 24:
+            return Frame(data, self.width, self.height, self.stride)
+        return Frame(widen(data, self.depth, self.width, self.height, self.stride), self.width, self.height,
+                     self.width * 4)
 
     def live(self):
-        """The framebuffer itself, read as it changes: cheap for polling."""
+        """The framebuffer itself, read as it changes: cheap for polling (at
+        another depth than 24, a copy widened to 8 bits a colour)."""
+        if self.depth != 24:
+            return self.frame()
         return Frame(self.map, self.width, self.height, self.stride, self.offset)
 
     def run(self, *args, timeout=20):
@@ -547,7 +590,7 @@ class Game:
 class Session:
     """One Xvfb and one game in a private folder; ends both by PID."""
 
-    def __init__(self, binary, assets, width, height, leave_out=(), damage=()):
+    def __init__(self, binary, assets, width, height, leave_out=(), damage=(), depth=24):
         self.workdir = tempfile.mkdtemp(prefix="oxtavel-e2e-")
         self.datadir = os.path.join(self.workdir, "data")
         os.mkdir(self.datadir)
@@ -564,7 +607,7 @@ class Session:
         self.display = None
         self.game = None
         try:
-            self.display = Display(width, height, self.workdir)
+            self.display = Display(width, height, self.workdir, depth)
         except BaseException:
             shutil.rmtree(self.workdir, ignore_errors=True)
             raise
