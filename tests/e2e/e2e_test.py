@@ -247,10 +247,11 @@ def case_window_and_menu(drv):
     time.sleep(0.3)
     drv.wait_menu()
     # x11's plain window surface: the game's own thread and at most one of
-    # SDL's, never a GL renderer's pool of them.
+    # SDL's, never a GL renderer's pool of them. (At depth 30, for which
+    # SDL's plain surface has no format, SDL's own path is the only one.)
     threads = os.listdir(f"/proc/{drv.game.proc.pid}/task")
     print(f"threads: {len(threads)}")
-    check(len(threads) <= 2, f"the game runs {len(threads)} threads on x11, not at most 2")
+    check(len(threads) <= 2 or drv.d.depth == 30, f"the game runs {len(threads)} threads on x11, not at most 2")
     # Clicks on the white between the buttons do nothing.
     drv.click((drv.l.play[0] - 40, drv.l.play[1], 20, 20))
     drv.click((drv.l.play[0] + 10, drv.l.play[1] - 9, 1, 1))
