@@ -20,7 +20,7 @@ void start_up() {
   p.set_caption(std::string(caption_text));
   // The colours and texts are constants (ui/constants.h).
   s.font_size = ui::compute_font_size(s.window_width);
-  s.display_font = platform::Font::load(font_file, p.read_data_file(font_file), s.font_size);
+  s.display_font = platform::Font::load(font_file, p.read_data_file(font_file), s.font_size, drawn_texts);
   s.layout = ui::compute_layout(s.window_width, s.window_height);
   empty_board(Board::three_player);
   empty_board(Board::classic);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
@@ -132,12 +133,31 @@ bool ends_before_its_tables(const std::vector<std::uint8_t>& bytes) {
   return false;
 }
 
+// A character as the line shows it: itself and its code point.
+std::string character_named(char32_t c) {
+  std::string utf8;
+  if (c < 0x80) {
+    utf8 += static_cast<char>(c);
+  } else if (c < 0x800) {
+    utf8 += static_cast<char>(0xC0 | (c >> 6));
+    utf8 += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    utf8 += static_cast<char>(0xE0 | (c >> 12));
+    utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    utf8 += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  return "\"" + utf8 + "\" (" + code + ")";
+}
+
 }  // namespace
 
 Font::Font(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Font::~Font() = default;
 
-std::unique_ptr<Font> Font::load(const std::string& name, std::vector<std::uint8_t> bytes, double pixel_size) {
+std::unique_ptr<Font> Font::load(const std::string& name, std::vector<std::uint8_t> bytes, double pixel_size,
+                                 std::span<const std::u32string_view> texts) {
   // No memory while the font loads ends the program as any other unusable
   // data file does: one line, never an uncaught exception.
   const char* const no_memory = "no memory to load the font";
@@ -153,6 +173,11 @@ std::unique_ptr<Font> Font::load(const std::string& name, std::vector<std::uint8
       platform::current().fail_data_file(
           name, ends_before_its_tables(impl->bytes) ? "the file ends too early" : "not a readable font");
     if (!FT_IS_SCALABLE(impl->face)) platform::current().fail_data_file(name, "the font has no outlines");
+    for (std::u32string_view text : texts)
+      for (char32_t c : text)
+        if (FT_Get_Char_Index(impl->face, c) == 0)
+          platform::current().fail_data_file(
+              name, "the font has no glyph for " + character_named(c) + ", which the game draws");
     // 72 dots per inch makes a point a pixel, so this is the em in 26.6 pixels.
     const auto size = static_cast<FT_F26Dot6>(std::llround(pixel_size * 64.0));
     if (FT_Set_Char_Size(impl->face, 0, size, 72, 72) != 0)

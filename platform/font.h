@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +23,12 @@ struct TextSize {
 class Font {
  public:
   // Loads the font file's bytes at `pixel_size` pixels to the em, kept to
-  // 1/64 of a pixel. An unusable file ends the program through the platform.
-  static std::unique_ptr<Font> load(const std::string& name, std::vector<std::uint8_t> bytes, double pixel_size);
+  // 1/64 of a pixel. An unusable file ends the program through the platform:
+  // one that cannot be read, and one that lacks a glyph for a character of
+  // `texts` (everything the game will draw with it), which would otherwise
+  // leave that character unseen.
+  static std::unique_ptr<Font> load(const std::string& name, std::vector<std::uint8_t> bytes, double pixel_size,
+                                    std::span<const std::u32string_view> texts);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;

@@ -3,18 +3,23 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
+#include <hb-subset.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numeric>
 
 #include "platform/font.h"
+#include "tests/support/data_dir.h"
 #include "tests/support/session.h"
 #include "ui/constants.h"
 
 namespace {
 
 std::unique_ptr<platform::Font> load_font(support::Session& session, double size) {
-  return platform::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Oxtavel.Font.otf"), size);
+  return platform::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Oxtavel.Font.otf"), size, drawn_texts);
 }
 
 // One character as FreeType's own glyph renderer draws it at the origin,
@@ -128,10 +133,82 @@ TEST(Text, ATextOfSpacesHasNoInk) {
 
 TEST(Text, AFileThatIsNoFontEndsTheProgramNamingIt) {
   support::Session session;
-  EXPECT_THROW(platform::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Close_button.png"), 50),
-               support::ProcessExit);
+  EXPECT_THROW(
+      platform::Font::load("Oxtavel.Font.otf", session.fake.read_data_file("Close_button.png"), 50, drawn_texts),
+      support::ProcessExit);
   ASSERT_EQ(session.fake.errors().size(), 1u);
   EXPECT_NE(session.fake.errors()[0].find("Oxtavel.Font.otf"), std::string::npos);
+}
+
+// The game's font cut down by HarfBuzz's subsetter to the characters of the
+// game's texts, less those left out: a real font, as small as a font that
+// lacks them (a dingbats font, say) can be.
+std::vector<char> font_without(const std::vector<std::uint8_t>& bytes, std::u32string_view left_out) {
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_subset_input_t* input = hb_subset_input_create_or_fail();
+  hb_set_t* unicodes = hb_subset_input_unicode_set(input);
+  for (std::u32string_view text : drawn_texts)
+    for (char32_t c : text)
+      if (left_out.find(c) == std::u32string_view::npos) hb_set_add(unicodes, c);
+  hb_face_t* subset = hb_subset_or_fail(face, input);
+  std::vector<char> out;
+  if (subset) {
+    hb_blob_t* result = hb_face_reference_blob(subset);
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(result, &length);
+    out.assign(data, data + length);
+    hb_blob_destroy(result);
+    hb_face_destroy(subset);
+  }
+  hb_subset_input_destroy(input);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return out;
+}
+
+// A font that cannot draw one of the game's characters would leave a mark
+// or a message unseen, a failure that looks like success: it is refused at
+// start-up, before the menu, naming the first character it lacks. The subset
+// with all of them is enough.
+TEST(Text, AFontWithoutACharacterTheGameDrawsEndsTheProgramNamingIt) {
+  struct Case {
+    const char* what;
+    std::u32string_view left_out;
+    const char* named;  // empty: accepted
+  };
+  for (Case c : {Case{"every letter and mark", U"xoaOPNEWISLAYRTMU", "\"x\" (U+0078)"},
+                 Case{"the mark a", U"a", "\"a\" (U+0061)"}, Case{"the black square", U"\u25A0", "\"■\" (U+25A0)"},
+                 Case{"a letter of one message", U"M", "\"M\" (U+004D)"}, Case{"a digit", U"2", "\"2\" (U+0032)"},
+                 Case{"the space", U" ", "\" \" (U+0020)"}, Case{"nothing", U"", ""}}) {
+    SCOPED_TRACE(c.what);
+    support::DataDir dir;
+    const std::string font = dir.path() + "/Oxtavel.Font.otf";
+    std::vector<std::uint8_t> whole;
+    {
+      std::ifstream in(font, std::ios::binary);
+      whole.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::vector<char> cut = font_without(whole, c.left_out);
+    ASSERT_FALSE(cut.empty()) << "HarfBuzz made no subset";
+    std::ofstream(font, std::ios::binary | std::ios::trunc).write(cut.data(), static_cast<std::streamsize>(cut.size()));
+    support::Session session({640, 480}, dir.path());
+    session.fake.other_event(10);
+    if (*c.named == 0) {
+      EXPECT_EQ(session.run(), std::nullopt) << (session.fake.errors().empty() ? "" : session.fake.errors()[0]);
+      continue;
+    }
+    EXPECT_EQ(session.run(), 1);
+    if (session.fake.errors().size() != 1) {
+      ADD_FAILURE() << session.fake.errors().size() << " lines, not one";
+      continue;
+    }
+    EXPECT_EQ(session.fake.errors()[0], "cannot use data file \"Oxtavel.Font.otf\" in " +
+                                            std::filesystem::canonical(dir.path()).string() +
+                                            ": the font has no glyph for " + c.named + ", which the game draws");
+    EXPECT_TRUE(session.fake.frames().empty()) << "a frame was shown before the font was refused";
+  }
 }
 
 }  // namespace

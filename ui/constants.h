@@ -21,5 +21,18 @@ inline constexpr std::u32string_view player_1_wins_text = U"■ ■ ■ PLAYER 1
 inline constexpr std::u32string_view you_win_text = U"■ ■ ■ YOU WIN ■ ■ ■";
 inline constexpr std::u32string_view stalemate_text = U"■ ■ ■ STALEMATE ■ ■ ■";
 
+// Every text the game draws, marks first: the font must have a glyph for
+// each of their characters.
+inline constexpr std::u32string_view drawn_texts[] = {x_text,
+                                                      o_text,
+                                                      a_text,
+                                                      opponent_wins_text,
+                                                      opponent_O_wins_text,
+                                                      opponent_A_wins_text,
+                                                      player_2_wins_text,
+                                                      player_1_wins_text,
+                                                      you_win_text,
+                                                      stalemate_text};
+
 inline constexpr platform::Colour white{255, 255, 255};
 inline constexpr platform::Colour black{0, 0, 0};
