@@ -69,7 +69,7 @@ TEST(StartUp, TheMenuComesInTwoFrames) {
   EXPECT_EQ(outside, 1920L * 1080) << "ink outside the buttons";
 }
 
-// The images keep their stored size (close 50 × 50, buttons 400 × 200)
+// The images keep their stored size (close 50 × 50, buttons 360 × 200)
 // exactly when the layout says so; otherwise they fill their rectangle.
 TEST(StartUp, ImagesAreScaledOnlyWhenTheirSizeDiffers) {
   struct Case {
@@ -82,9 +82,9 @@ TEST(StartUp, ImagesAreScaledOnlyWhenTheirSizeDiffers) {
     const platform::Image& menu = session.fake.last_screen();
     const ui::Layout& l = session.s().layout;
     const PixelBox hit = support::pixels_of(l.play);
-    const PixelBox stored{hit.left, hit.top, hit.left + 400, hit.top + 200};
+    const PixelBox stored{hit.left, hit.top, hit.left + 360, hit.top + 200};
     // Down to the gap before the next button, and far enough right for either.
-    const PixelBox search{hit.left, hit.top, hit.left + std::max(hit.width(), 400) + 5,
+    const PixelBox search{hit.left, hit.top, hit.left + std::max(hit.width(), 360) + 5,
                           hit.top + std::max(hit.height(), 200) + 5};
     auto ink = support::ink_box(menu, search, white);
     ASSERT_TRUE(ink);
@@ -97,6 +97,25 @@ TEST(StartUp, ImagesAreScaledOnlyWhenTheirSizeDiffers) {
     const PixelBox close = support::pixels_of(l.close);
     EXPECT_NEAR(close_ink->right, close.right, 2);
     EXPECT_NEAR(close_ink->bottom, close.bottom, 2);
+  }
+}
+
+// On 1280 × 800 the menu images are drawn unscaled (the display is 800
+// high), and each covers exactly the rectangle its clicks answer in: no
+// part of a picture is dead, and the column is centred.
+TEST(StartUp, On1280x800EachMenuPictureIsItsClickArea) {
+  Session session({1280, 800});
+  session.start_up();
+  const platform::Image& menu = session.fake.last_screen();
+  const ui::Layout& l = session.s().layout;
+  for (const platform::Rect* button : {&l.play_three_mode, &l.play, &l.play_local_mode}) {
+    const PixelBox hit = support::pixels_of(*button);
+    // Up to the gaps around the button, whatever width a picture has.
+    const PixelBox around{hit.left - 60, hit.top - 4, hit.right + 60, hit.bottom + 4};
+    const auto ink = support::ink_box(menu, around, white);
+    ASSERT_TRUE(ink);
+    EXPECT_EQ(*ink, hit) << "ink " << ink->left << ".." << ink->right << " x " << ink->top << ".." << ink->bottom
+                         << ", clicks " << hit.left << ".." << hit.right << " x " << hit.top << ".." << hit.bottom;
   }
 }
 

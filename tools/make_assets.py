@@ -31,9 +31,9 @@ CLOSE_SIZE = 50
 CLOSE_STROKE = 6.5  # at 38 px this still is about 5 px
 CLOSE_ARM = 10  # half the width of the cross
 
-MENU_SIZE = (400, 200)
+MENU_SIZE = (360, 200)
 MENU_RADIUS = 36
-LABEL_PX = 76
+LABEL_PX = 68  # "Local PvP" keeps a margin of about 30 pixels
 SUBTITLE_PX = 32
 LINE_GAP = 26
 # File name, label and subtitle, as the menu shows them from top to bottom.

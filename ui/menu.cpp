@@ -19,12 +19,18 @@ platform::Picture read_picture(const char* file) {
   return picture;
 }
 
+// The menu images are stored at the size of their buttons on a 1280 × 800
+// screen, the common one 800 pixels high, where the design draws them
+// unscaled: there picture and click area coincide.
+constexpr double menu_image_width = 360;
+constexpr double menu_image_height = 200;
+
 // The menu images keep their stored size when either side already matches
-// it (400 × 200); otherwise they are resized to their button.
+// it; otherwise they are resized to their button.
 void draw_menu_button(const char* file, const platform::Rect& button) {
   const platform::Picture picture = read_picture(file);
   platform::Canvas& canvas = platform::current().canvas();
-  if (button.width != 400 && button.height != 200)
+  if (button.width != menu_image_width && button.height != menu_image_height)
     canvas.draw_scaled(picture, button);
   else
     canvas.draw(picture, button.x, button.y);
