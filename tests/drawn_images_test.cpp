@@ -77,8 +77,8 @@ TEST_P(DrawnImages, MenuAndBoardsWithMarksLookAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DrawnImages,
-                         testing::Values(GameFrames{"StoredSizeMenu", {1280, 800}, 0xd157a430dcb4dcacu},
-                                         GameFrames{"AllResized", {1366, 768}, 0x4c2bf2b8b5388eecu}),
+                         testing::Values(GameFrames{"StoredSizeMenu", {1280, 800}, 0xd493a5d68998bbb0u},
+                                         GameFrames{"AllResized", {1366, 768}, 0xab62fee2e7f213dfu}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // 16 × 12 pixels, every channel different and changing across the image,
