@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -12,7 +14,16 @@ EM_JS(int, viewport_height, (), { return Math.round(window.innerHeight * (window
 
 }  // namespace
 
-Size WebPlatform::desktop_size() { return {viewport_width(), viewport_height()}; }
+Size screen_within(Size viewport) {
+  // The board's side is W / 3 + W / 8 = 11 W / 24: wider than 24 H / 11,
+  // its top and bottom rows would leave the screen.
+  const int width = std::min(viewport.width, 24 * viewport.height / 11);
+  // Narrower than 4 : 3, the menu's buttons would be squeezed into tall boxes.
+  const int height = std::min(viewport.height, 3 * width / 4);
+  return {width, height};
+}
+
+Size WebPlatform::desktop_size() { return screen_within({viewport_width(), viewport_height()}); }
 
 std::uint32_t WebPlatform::window_flags() const { return 0; }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser binding: SDL's emscripten backend drawing into the page's
-// canvas, which the page stretches over the whole viewport. Everything but
+// canvas, which the page fits into the viewport, centred. Everything but
 // the desktop's size and the window's flags is the SDL binding's.
 #pragma once
 
@@ -8,11 +8,16 @@
 
 namespace platform {
 
+// The largest part of a viewport whose shape the game's layout shows
+// whole: no wider than the board fits, no narrower than 4 : 3. A viewport
+// of a shape in between is the screen as it is.
+Size screen_within(Size viewport);
+
 class WebPlatform final : public SdlPlatform {
  public:
-  // The viewport at this moment, in device pixels: CSS pixels times the
-  // device pixel ratio, so that a high-density screen gets a picture drawn
-  // pixel for pixel at the same proportions.
+  // The screen within the viewport at this moment, in device pixels: CSS
+  // pixels times the device pixel ratio, so that a high-density screen
+  // gets a picture drawn pixel for pixel at the same proportions.
   Size desktop_size() override;
 
  protected:

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the site and runs it in headless Chromium (label web).
 # The game in the browser: builds the site with scripts/web (the libraries
-# once, into the cache), installs Debian's Chromium and puppeteer-core (into
-# the same cache, outside the clone), then runs the CTest label web.
-need_packages chromium nodejs
+# once, into the cache), installs Debian's Chromium and Firefox ESR and
+# puppeteer-core (into the same cache, outside the clone), then runs the
+# CTest label web.
+need_packages chromium firefox-esr nodejs
 command -v npm >/dev/null || need_packages npm
 source "$OXTAVEL_ROOT/scripts/web.d/versions.sh"
 source "$OXTAVEL_ROOT/scripts/web.d/libraries.sh"

@@ -2,9 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Serves a folder on 127.0.0.1 with the types a WebAssembly page needs.
 
-Usage: serve.py FOLDER PORT [--quiet]
-PORT 0 takes a free port. Prints the address once it listens; every answer
-says no-cache, so that a rebuilt site is seen at the next load.
+Usage: serve.py FOLDER PORT [--quiet] [--max-age SECONDS]
+PORT 0 takes a free port. Prints the address once it listens. Every file
+is sent with no-cache, so that a rebuilt site is seen at the next load, or
+with --max-age as a static host might send it. The redirect of a folder's
+address without its trailing slash may be kept for a day, so that address
+works offline too once visited.
 """
 
 import functools
@@ -21,9 +24,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".js": "text/javascript",
     }
     quiet = False
+    max_age = None
+
+    def send_response(self, code, message=None):
+        self.code = code
+        super().send_response(code, message)
 
     def end_headers(self):
-        self.send_header("Cache-Control", "no-cache")
+        if getattr(self, "code", 200) == 301:
+            self.send_header("Cache-Control", "max-age=86400")
+        elif self.max_age is not None:
+            self.send_header("Cache-Control", f"max-age={self.max_age}")
+        else:
+            self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
     def log_message(self, format, *args):
@@ -32,10 +45,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    if len(args) < 2:
         sys.exit(__doc__)
-    folder, port = sys.argv[1], int(sys.argv[2])
-    Handler.quiet = "--quiet" in sys.argv[3:]
+    folder, port = args[0], int(args[1])
+    Handler.quiet = "--quiet" in args[2:]
+    if "--max-age" in args[2:]:
+        Handler.max_age = int(args[args.index("--max-age") + 1])
     server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=folder))
     print(f"http://127.0.0.1:{server.server_address[1]}/", flush=True)
     try:

@@ -35,6 +35,14 @@ function layout(W, H) {
   };
 }
 
+// The game's screen in a viewport of W x H device pixels, as the browser's
+// binding takes it: no wider than the board fits (its side is 11 W / 24),
+// no narrower than 4 : 3.
+function screenWithin(W, H) {
+  const width = Math.min(W, Math.floor((24 * H) / 11));
+  return [width, Math.min(H, Math.floor((3 * width) / 4))];
+}
+
 // A whole pixel well inside the part of rect that is on the screen.
 function visibleCentre(rect, W, H) {
   const [x, y, w, h] = rect;
@@ -45,4 +53,4 @@ function visibleCentre(rect, W, H) {
   return [Math.floor((left + right) / 2), Math.floor((top + bottom) / 2)];
 }
 
-module.exports = {layout, visibleCentre};
+module.exports = {layout, screenWithin, visibleCentre};

@@ -13,6 +13,8 @@
     views: [],         // [{t, view}] each time the view changes
     times: null,       // every frame's time, while recording passes
     last: null,        // the last frame presented: {data, width, height}
+    keys: [],          // every key-down: {code, repeat, prevented} once it was handled
+    menus: [],         // every context menu event: whether it was prevented
   };
   window.__probe = probe;
 
@@ -85,6 +87,13 @@
     if (!text && !close && !elsewhere) return 'white';
     return 'other';
   }
+
+  // Registered before any of the page's listeners, so it sees every event;
+  // what the page and the program did with it is known once it was handled.
+  addEventListener('keydown', (e) => {
+    setTimeout(() => probe.keys.push({code: e.code, repeat: e.repeat, prevented: e.defaultPrevented}), 0);
+  }, true);
+  addEventListener('contextmenu', (e) => setTimeout(() => probe.menus.push(e.defaultPrevented), 0), true);
 
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {

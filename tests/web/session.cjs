@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One test's world: the site served on 127.0.0.1 by a server of its own, and
-// Debian's Chromium, headless, driven by puppeteer-core. Every process it
-// starts ends by its PID when the session closes, whatever happened.
+// Debian's Chromium or Firefox ESR, headless, driven by puppeteer-core.
+// Every process it starts ends by its PID when the session closes, whatever
+// happened.
 'use strict';
 
 const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {layout, visibleCentre} = require('./layout.cjs');
+const {layout, screenWithin, visibleCentre} = require('./layout.cjs');
 
 const CHROMIUM = process.env.OXTAVEL_CHROMIUM || '/usr/bin/chromium';
 
@@ -32,6 +33,7 @@ try {
 } catch (error) {
   missingTool(`no Chromium at ${CHROMIUM} (Debian: chromium)`);
 }
+const FIREFOX = process.env.OXTAVEL_FIREFOX || '/usr/bin/firefox-esr';
 const SERVER = path.join(__dirname, '..', '..', 'scripts', 'web.d', 'serve.py');
 const PROBE = fs.readFileSync(path.join(__dirname, 'page_probe.js'), 'utf8');
 
@@ -56,10 +58,11 @@ async function waitUntil(what, probe, timeout = 20000, interval = 20) {
   }
 }
 
-// The static server, on a free port; resolves to its address.
-function startServer(site) {
+// The static server, on a free port; resolves to its address. Options go
+// on to it (['--max-age', '600']).
+function startServer(site, options = []) {
   return new Promise((resolve, reject) => {
-    const server = childProcess.spawn('/usr/bin/python3', [SERVER, site, '0', '--quiet'],
+    const server = childProcess.spawn('/usr/bin/python3', [SERVER, site, '0', '--quiet', ...options],
                                       {stdio: ['ignore', 'pipe', 'inherit']});
     let out = '';
     server.stdout.on('data', (chunk) => {
@@ -109,25 +112,59 @@ function launchChromium(width, height, options = {}) {
   });
 }
 
+// Debian's Firefox ESR, headless, over WebDriver BiDi.
+function launchFirefox(width, height, options = {}) {
+  try {
+    fs.accessSync(FIREFOX, fs.constants.X_OK);
+  } catch (error) {
+    missingTool(`no Firefox at ${FIREFOX} (Debian: firefox-esr)`);
+  }
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: FIREFOX,
+    headless: true,
+    args: [`--width=${width}`, `--height=${height}`],
+    ...options,
+  });
+}
+
+function launchBrowser(engine, width, height, options = {}) {
+  return engine === 'firefox' ? launchFirefox(width, height, options) : launchChromium(width, height, options);
+}
+
 class Session {
   // A viewport of width x height CSS pixels at a device pixel ratio of
-  // scale: the game's screen, and so the layout, is scale times as large.
-  constructor(site, width, height, scale = 1) {
+  // scale: the game's screen, and so the layout, is scale times as large,
+  // within the shapes the layout shows whole. Options: engine ('chromium'
+  // or 'firefox'), mobile (a phone's touch screen), server (the server's
+  // options), userDataDir (a profile that outlives the browser).
+  constructor(site, width, height, scale = 1, options = {}) {
     this.site = site;
     this.W = width;
     this.H = height;
     this.scale = scale;
-    this.l = layout(width * scale, height * scale);
+    this.options = options;
+    this.engine = options.engine || 'chromium';
+    [this.screenW, this.screenH] = screenWithin(width * scale, height * scale);
+    this.l = layout(this.screenW, this.screenH);
     this.pageErrors = [];
     this.consoleErrors = [];
   }
 
   async start() {
-    const {server, url} = await startServer(this.site);
+    const {server, url} = await startServer(this.site, this.options.server);
     this.server = server;
     this.url = url;
-    this.browser = await launchChromium(this.W, this.H, {
-      defaultViewport: {width: this.W, height: this.H, deviceScaleFactor: this.scale},
+    await this.launch();
+  }
+
+  // The browser and its page (again, after quit(), on the same profile).
+  async launch() {
+    const mobile = !!this.options.mobile;
+    this.browser = await launchBrowser(this.engine, this.W, this.H, {
+      defaultViewport: {width: this.W, height: this.H, deviceScaleFactor: this.scale, isMobile: mobile,
+                        hasTouch: mobile},
+      ...(this.options.userDataDir ? {userDataDir: this.options.userDataDir} : {}),
     });
     this.browserProcess = this.browser.process();
     this.page = await this.browser.newPage();
@@ -138,16 +175,22 @@ class Session {
     await this.page.evaluateOnNewDocument(`${PROBE}\nwindow.__probe.layout = ${JSON.stringify(this.l)};`);
   }
 
-  async close() {
+  // Ends the browser, keeping the server (and the profile, if any); a
+  // browser that does not close in time is killed.
+  async quit() {
+    let timer;
     try {
-      // A browser that does not close in time is killed below.
-      let timer;
-      if (this.browser)
-        await Promise.race([this.browser.close(), new Promise((resolve) => (timer = setTimeout(resolve, 10000)))]);
-      clearTimeout(timer);
+      await Promise.race([this.browser.close(), new Promise((resolve) => (timer = setTimeout(resolve, 10000)))]);
     } catch (error) {
     }
+    clearTimeout(timer);
     await endProcess(this.browserProcess, 'SIGKILL');
+    this.browser = null;
+  }
+
+  async close() {
+    if (this.browser) await this.quit();
+    else await endProcess(this.browserProcess, 'SIGKILL');
     await this.stopServer();
   }
 
@@ -155,8 +198,35 @@ class Session {
     await endProcess(this.server);
   }
 
-  async open() {
-    await this.page.goto(this.url, {waitUntil: 'load'});
+  async open(url = this.url) {
+    await this.page.goto(url, {waitUntil: 'load'});
+  }
+
+  // The browser offline, as far as it can be told so (Firefox over BiDi
+  // cannot): with the server stopped, nothing answers anyway.
+  async goOffline() {
+    await this.stopServer();
+    try {
+      await this.page.setOfflineMode(true);
+    } catch (error) {
+      if (this.engine !== 'firefox') throw error;
+    }
+  }
+
+  // The canvas's box in CSS pixels, and its size in pixels.
+  canvasBox() {
+    return this.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      if (!c) return null;
+      const r = c.getBoundingClientRect();
+      return {rect: [r.left, r.top, r.width, r.height], pixels: [c.width, c.height]};
+    });
+  }
+
+  // Where a point of the game's screen shows in the page, in CSS pixels.
+  async toPage(x, y) {
+    const {rect, pixels} = await this.canvasBox();
+    return [rect[0] + ((x + 0.5) * rect[2]) / pixels[0], rect[1] + ((y + 0.5) * rect[3]) / pixels[1]];
   }
 
   look() {
@@ -185,10 +255,49 @@ class Session {
     }
   }
 
-  // A click on the middle of rect, given in the game's pixels.
+  // A click on the middle of rect, given in the game's pixels, where the
+  // page shows that point.
   async click(rect) {
-    const [x, y] = visibleCentre(rect, this.l.W, this.l.H);
-    await this.page.mouse.click(x / this.scale, y / this.scale);
+    const [x, y] = await this.toPage(...visibleCentre(rect, this.l.W, this.l.H));
+    await this.page.mouse.click(x, y);
+  }
+
+  // A finger held on the middle of rect, as Chromium's gesture recogniser
+  // sees it: a long press, which is the browser's gesture for its menu.
+  async longPress(rect) {
+    const [x, y] = await this.toPage(...visibleCentre(rect, this.l.W, this.l.H));
+    const cdp = await this.page.createCDPSession();
+    await cdp.send('Input.synthesizeTapGesture', {x, y, duration: 1200, tapCount: 1, gestureSourceType: 'touch'});
+    await cdp.detach();
+  }
+
+  // Two fingers spreading apart, then one swiping up, around x, y (CSS
+  // pixels): the gestures that zoom and scroll a page.
+  async pinchAndSwipe(x, y) {
+    const cdp = await this.page.createCDPSession();
+    const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints});
+    const apart = (d) => [{x: x - d, y, id: 1}, {x: x + d, y, id: 2}];
+    await touch('touchStart', apart(20));
+    for (let d = 30; d <= 150; d += 10) {
+      await touch('touchMove', apart(d));
+      await sleep(16);
+    }
+    await touch('touchEnd', []);
+    await touch('touchStart', [{x, y: y + 100}]);
+    for (let dy = 80; dy >= -100; dy -= 20) {
+      await touch('touchMove', [{x, y: y + dy}]);
+      await sleep(16);
+    }
+    await touch('touchEnd', []);
+    await cdp.detach();
+  }
+
+  // A finger on the middle of rect for ms milliseconds.
+  async touch(rect, ms = 50) {
+    const [x, y] = await this.toPage(...visibleCentre(rect, this.l.W, this.l.H));
+    await this.page.touchscreen.touchStart(x, y);
+    await sleep(ms);
+    await this.page.touchscreen.touchEnd();
   }
 
   // Holds keys (by their position: 'ShiftLeft', 'Digit5', 'Escape') until
@@ -220,8 +329,8 @@ class Session {
   }
 }
 
-async function withSession(site, width, height, body, scale = 1) {
-  const session = new Session(site, width, height, scale);
+async function withSession(site, width, height, body, scale = 1, options = {}) {
+  const session = new Session(site, width, height, scale, options);
   const ends = () => {
     // Even on an abrupt end, no browser or server stays behind.
     for (const child of [session.browserProcess, session.server])
@@ -243,5 +352,5 @@ async function withSession(site, width, height, body, scale = 1) {
   }
 }
 
-module.exports = {Failure, PROBE, Session, check, endProcess, launchChromium, sleep, startServer, waitUntil,
-                  withSession};
+module.exports = {Failure, PROBE, Session, check, endProcess, launchBrowser, launchChromium, sleep, startServer,
+                  waitUntil, withSession};

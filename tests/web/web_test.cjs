@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game in a real browser: Debian's Chromium, headless, on a site served
+// The game in a real browser: Debian's Chromium or Firefox ESR, headless, on a site served
 // from 127.0.0.1, played with real mouse and key events.
 //
 // Usage: node web_test.cjs SITE CASE WIDTHxHEIGHT
@@ -51,6 +51,45 @@ async function checkEdges(s, name, rect) {
         `${name} spans ${got} (left, top, right, bottom), the layout puts it at ${want.map((v) => v.toFixed(1))}`);
 }
 
+// The canvas: the game's screen (the viewport, or its largest part of a
+// shape the layout shows whole) in device pixels, its box that screen in
+// CSS pixels, centred; the page never scrolls.
+async function checkScreen(s) {
+  const {W, H} = s;
+  const {rect, pixels} = await s.canvasBox();
+  const page = await s.page.evaluate(() => {
+    const d = document.documentElement;
+    return {viewport: [innerWidth, innerHeight], scroll: [d.scrollWidth, d.scrollHeight, scrollX, scrollY]};
+  });
+  check(`${page.viewport}` === `${W},${H}`, `the viewport is ${page.viewport}, not ${W} x ${H}`);
+  check(`${pixels}` === `${s.screenW},${s.screenH}`,
+        `the canvas has ${pixels} pixels, not the screen's ${s.screenW} x ${s.screenH}`);
+  const w = s.screenW / s.scale;
+  const h = s.screenH / s.scale;
+  const want = [(W - w) / 2, (H - h) / 2, w, h];
+  check(rect.every((v, i) => Math.abs(v - want[i]) <= 0.5),
+        `the canvas covers ${rect}, not ${want} (the screen, centred in the viewport)`);
+  check(page.scroll[0] <= W && page.scroll[1] <= H && !page.scroll[2] && !page.scroll[3],
+        `the page scrolls: ${page.scroll}`);
+}
+
+// After the viewport changed to W x H CSS pixels: the canvas keeps its
+// pixels and its proportions, as large as fits, centred.
+async function checkFitted(s, W, H) {
+  const [w, h] = [s.screenW, s.screenH];
+  const k = Math.min(W / w, H / h);
+  const want = [(W - w * k) / 2, (H - h * k) / 2, w * k, h * k];
+  let got;
+  try {
+    await waitUntil(`the picture fitted into ${W} x ${H}`, async () => {
+      got = await s.canvasBox();
+      return `${got.pixels}` === `${w},${h}` && got.rect.every((v, i) => Math.abs(v - want[i]) <= 0.5);
+    }, 5000);
+  } catch (error) {
+    throw new Failure(`${error.message}: the canvas of ${got.pixels} pixels covers ${got.rect}, not ${want}`);
+  }
+}
+
 async function start(s) {
   await s.open();
   await s.waitView('the menu', 'menu');
@@ -68,18 +107,7 @@ const cases = {
     } catch (error) {
       throw new Failure(`${error.message}; the title is "${title}"`);
     }
-    const geometry = await s.page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      const r = c.getBoundingClientRect();
-      const d = document.documentElement;
-      return {rect: [r.left, r.top, r.width, r.height], pixels: [c.width, c.height], viewport: [innerWidth, innerHeight],
-              scroll: [d.scrollWidth, d.scrollHeight]};
-    });
-    const {W, H} = s;
-    check(`${geometry.viewport}` === `${W},${H}`, `the viewport is ${geometry.viewport}, not ${W} x ${H}`);
-    check(`${geometry.rect}` === `0,0,${W},${H}`, `the canvas covers ${geometry.rect}, not the viewport`);
-    check(`${geometry.pixels}` === `${W},${H}`, `the canvas has ${geometry.pixels} pixels, not ${W} x ${H}`);
-    check(geometry.scroll[0] <= W && geometry.scroll[1] <= H, `the page scrolls: ${geometry.scroll}`);
+    await checkScreen(s);
     for (const m of MODES) await checkEdges(s, `the ${m.name} button`, s.l[m.button]);
     const c = s.l.close;
     const box = await s.page.evaluate((r) => window.__probe.inkBox(r), [c[0] - 6, c[1] - 6, c[2] + 12, c[3] + 12]);
@@ -217,14 +245,145 @@ const cases = {
     await s.waitView('an x in cell 9 and the computer\'s reply', /^board3:(\d,9)$/);
   },
 
+  // The browser keeps its own keys: reload, zoom, focus, tabs and the rest
+  // arrive unprevented and do not reach the game, while Escape and Shift+5
+  // still play.
+  async keys(s) {
+    await start(s);
+    const browserKeys = [['F5'], ['Control', 'KeyR'], ['Control', 'Equal'], ['Control', 'Minus'], ['Tab'],
+                         ['Control', 'Digit1'], ['Alt', 'ArrowLeft'], ['F12'], ['Backspace']];
+    for (const combo of browserKeys) {
+      const key = combo[combo.length - 1];
+      const from = (await s.page.evaluate(() => window.__probe.keys.length));
+      for (const k of combo.slice(0, -1)) await s.page.keyboard.down(k);
+      await s.page.keyboard.press(key, {delay: 100});
+      for (const k of combo.slice(0, -1).reverse()) await s.page.keyboard.up(k);
+      const seen = await waitUntil(`the key-down of ${combo.join('+')}`, () => s.page.evaluate(
+        (i, code) => window.__probe.keys.slice(i).find((k) => k.code === code), from, key));
+      check(!seen.prevented, `${combo.join('+')} arrived prevented: the browser cannot have it`);
+    }
+    check(await s.look() === 'menu' && await s.closingLine() === null,
+          `the browser's keys reached the game: the screen shows ${await s.look()}`);
+    await s.click(s.l.play);
+    await s.waitView('the Classic board', 'board3:');
+    await s.hold(['ShiftLeft', 'Digit5'], async () => (marksOf(await s.look()) || []).includes(5), 'Shift+5');
+    await s.hold(['Escape'], async () => (await s.look()) === 'menu', 'Escape to leave Classic');
+  },
+
+  // Escape held in Classic with the keyboard repeating it: one press, back
+  // to the menu, and the game goes on there.
+  async held_escape(s) {
+    await start(s);
+    await s.click(s.l.play);
+    await s.waitView('the Classic board', 'board3:');
+    await s.page.keyboard.down('Escape');
+    await sleep(500);  // a keyboard's delay before it repeats
+    for (let i = 0; i < 10; i++) {
+      await s.page.keyboard.down('Escape');  // already down: sent as a repeat
+      await sleep(33);
+    }
+    await s.page.keyboard.up('Escape');
+    await sleep(500);
+    const repeats = (await s.page.evaluate(() => window.__probe.keys)).filter((k) => k.code === 'Escape' && k.repeat);
+    check(repeats.length === 10, `the page saw ${repeats.length} repeated key-downs of Escape, not 10`);
+    check(await s.closingLine() === null, 'Escape held in Classic ended the game');
+    await s.waitView('the menu after Escape held', 'menu');
+  },
+
+  // The viewport shrinks to another shape after the start: the picture
+  // keeps its proportions, fitted and centred, and clicks still land.
+  async resize(s) {
+    await start(s);
+    const [W, H] = [800, 600];
+    await s.page.setViewport({width: W, height: H, deviceScaleFactor: s.scale});
+    await checkFitted(s, W, H);
+    await s.click(s.l.play);
+    await s.waitView('the Classic board after a click on Classic', 'board3:');
+    await s.click(s.l.cells[3][8]);
+    await s.waitView('an x in cell 9 and the computer\'s reply', /^board3:(\d,9)$/);
+  },
+
+  // A viewport wider than the board fits: the screen is the widest part
+  // that shows it whole, centred; its corner cells answer clicks.
+  async whole(s) {
+    await start(s);
+    await checkScreen(s);
+    for (const m of MODES) await checkEdges(s, `the ${m.name} button`, s.l[m.button]);
+    await s.click(s.l.play);
+    await s.waitView('the Classic board', 'board3:');
+    const [, y, , side] = s.l.square;
+    check(y >= 0 && y + side <= s.screenH, `the board spans rows ${y} to ${y + side} of a screen ${s.screenH} high`);
+    await checkEdges(s, 'the Classic board', s.l.square);
+    await s.click(s.l.cells[3][0]);
+    await s.waitView('an x in cell 1 and the computer\'s reply', /^board3:(1,\d|\d,1)$/);
+  },
+
+  // A phone held upright, at three device pixels to the CSS pixel: a
+  // screen of 4 : 3 at the top of it, the menu unsqueezed; taps put one
+  // mark in the tapped cell, a long press is a tap and opens no menu,
+  // nothing scrolls or zooms; turned sideways, the picture is fitted anew.
+  // The canvas is named, with a line saying what the game is.
+  async phone(s) {
+    await start(s);
+    await checkScreen(s);
+    for (const m of MODES) {
+      await checkEdges(s, `the ${m.name} button`, s.l[m.button]);
+      const [, , w, h] = s.l[m.button];
+      // Between its shapes at 4 : 3 and at the widest screen.
+      check(w / h >= 1.5 - 1e-6 && w / h <= 2.46, `the ${m.name} button is drawn ${w} x ${h}`);
+    }
+    if (s.engine === 'chromium') {
+      const node = await s.page.$('#canvas');
+      const named = await s.page.accessibility.snapshot({root: node, interestingOnly: false});
+      check(named && named.name === 'Oxtavel' && /three in a row/.test(named.description || ''),
+            `the canvas is known to assistive technology as ${JSON.stringify(named)}`);
+    }
+    await s.touch(s.l.play_local_mode);
+    await s.waitView('the Local PvP board after a tap', 'board3:');
+    await s.touch(s.l.cells[3][4]);
+    await s.waitView('one mark, in cell 5', 'board3:5');
+    await s.longPress(s.l.cells[3][0]);
+    await s.waitView('a mark in cell 1 after a long press', 'board3:1,5');
+    // On the white below the picture, where there is some (touches on the
+    // picture are the game's).
+    const {rect} = await s.canvasBox();
+    if (s.H - (rect[1] + rect[3]) >= 300) {
+      await s.pinchAndSwipe(s.W / 2, (rect[1] + rect[3] + s.H) / 2);
+      await sleep(200);
+      check(await s.look() === 'board3:1,5', `the gestures on the white changed the board to ${await s.look()}`);
+    }
+    const still = await s.page.evaluate(() => ({scale: visualViewport.scale,
+                                                 scroll: [scrollX, scrollY, visualViewport.offsetLeft,
+                                                          visualViewport.offsetTop],
+                                                 menus: window.__probe.menus}));
+    console.log(`after the taps: zoom ${still.scale}, scrolled ${still.scroll}, context menus ${still.menus}`);
+    check(still.scale === 1 && `${still.scroll}` === '0,0,0,0', `the page zoomed or scrolled: ${JSON.stringify(still)}`);
+    check(still.menus.every((prevented) => prevented), 'a long press opened the browser\'s menu');
+    await s.page.setViewport({width: s.H, height: s.W, deviceScaleFactor: s.scale, isMobile: true, hasTouch: true});
+    await checkFitted(s, s.H, s.W);
+    await s.touch(s.l.cells[3][8]);
+    await s.waitView('a mark in cell 9 after the turn', 'board3:1,5,9');
+  },
+
+  // Opened as a file, the page says in one line that it must be served.
+  async file(s) {
+    await s.page.goto(`file://${path.resolve(s.site)}/index.html`, {waitUntil: 'load'});
+    const line = await waitUntil('the line saying the page must be served', () => s.page.evaluate(() => {
+      const l = document.getElementById('line');
+      return l && !l.hidden && l.textContent;
+    }), 10000);
+    console.log(`the page shows: ${line}`);
+    check(line.includes('served over http') && line.includes('scripts/web --serve') && !line.includes('\n'),
+          `the page shows "${line}"`);
+  },
+
   // The first visit leaves the site in the service worker's cache: with the
   // server gone and the browser offline, a reload plays.
   async offline(s) {
     await start(s);
     await waitUntil('the service worker to hold the site', () => s.page.evaluate(() => navigator.serviceWorker
       .getRegistration().then((r) => !!(r && r.active && r.active.state === 'activated'))));
-    await s.stopServer();
-    await s.page.setOfflineMode(true);
+    await s.goOffline();
     await s.page.reload({waitUntil: 'load'});
     await s.waitView('the menu offline', 'menu');
     check(await s.page.evaluate(() => navigator.serviceWorker.controller !== null),
@@ -265,18 +424,18 @@ async function dataFileCase(s, how, file) {
 }
 
 async function main() {
-  const [site, name, size] = process.argv.slice(2);
+  const [site, name, size, engine = 'chromium'] = process.argv.slice(2);
   const [width, height] = (size || '').split('x').map(Number);
   const [kind, how, file] = (name || '').split(':');
   if (!site || !width || !height || !(kind in cases || (kind === 'data' && file))) {
-    console.error(`usage: web_test.cjs SITE CASE WIDTHxHEIGHT; CASE is one of ${Object.keys(cases).join(', ')} ` +
-                  'or data:damaged:FILE, data:missing:FILE');
+    console.error(`usage: web_test.cjs SITE CASE WIDTHxHEIGHT [chromium|firefox]; CASE is one of ` +
+                  `${Object.keys(cases).join(', ')} or data:damaged:FILE, data:missing:FILE`);
     process.exit(2);
   }
-  const scale = kind === 'sharp' ? 2 : 1;
+  const scale = {sharp: 2, phone: 3}[kind] || 1;
   await withSession(site, width, height, (s) => (kind === 'data' ? dataFileCase(s, how, file) : cases[kind](s)),
-                    scale);
-  console.log(`${name} at ${size}: passed`);
+                    scale, {engine, mobile: kind === 'phone'});
+  console.log(`${name} at ${size} in ${engine}: passed`);
 }
 
 main().catch((error) => {

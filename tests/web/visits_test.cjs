@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Visitors who come back: after a new build was put on a host that lets
+// browsers keep its files for ten minutes, and to two copies of the site
+// side by side on one host. Each case plays a copy of the site in a folder
+// of its own, which it changes as a rebuild would.
+//
+// Usage: node visits_test.cjs SITE CASE; CASE is update or copies.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {Failure, check, waitUntil, withSession} = require('./session.cjs');
+
+// A new build of the copy in dir: its page changed (it names the build),
+// and so the cache name its worker carries.
+function rebuild(dir, build) {
+  const page = path.join(dir, 'index.html');
+  const html = fs.readFileSync(page, 'utf8').replace(/<meta name="build"[^>]*>\n/, '');
+  fs.writeFileSync(page, html.replace('<title>', `<meta name="build" content="${build}">\n<title>`));
+  const worker = path.join(dir, 'service-worker.js');
+  const script = fs.readFileSync(worker, 'utf8');
+  const version = /[0-9a-f]{16}/.exec(script);
+  check(version, 'the service worker names no version');
+  fs.writeFileSync(worker, script.replace(version[0], `${build}`.padStart(16, '0')));
+  // A server tells a changed file by its time, to the second: a rebuild
+  // made within a second of the last is given a later one.
+  const later = new Date((Math.floor(Date.now() / 1000) + 10 * build) * 1000);
+  for (const file of [page, worker]) fs.utimesSync(file, later, later);
+}
+
+const buildShown = (s) => s.page.evaluate(() => {
+  const m = document.querySelector('meta[name="build"]');
+  return m ? m.content : 'the first';
+});
+
+// The page's worker has taken over and holds the site in its cache.
+function workerReady(s, what) {
+  return waitUntil(`the service worker of ${what} to hold the site`, () => s.page.evaluate(() =>
+    navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && !r.installing && !r.waiting &&
+                                                               r.active.state === 'activated' &&
+                                                               navigator.serviceWorker.controller))), 30000);
+}
+
+async function menu(s, what) {
+  await s.waitView(`the menu ${what}`, 'menu');
+}
+
+function copyOf(site, to) {
+  fs.cpSync(site, to, {recursive: true});
+  return to;
+}
+
+const cases = {
+  // Behind a host that sends max-age=600, a rebuilt site reaches a
+  // returning visitor at the next load: on a reload, and in a browser
+  // that opens straight onto the game; the new build then plays offline.
+  async update(site, root) {
+    const copy = copyOf(site, path.join(root, 'site'));
+    const options = {server: ['--max-age', '600'], userDataDir: path.join(root, 'profile')};
+    await withSession(copy, 1280, 720, async (s) => {
+      await s.open();
+      await menu(s, 'on the first visit');
+      await workerReady(s, 'the first build');
+      rebuild(copy, 2);
+      await s.page.reload({waitUntil: 'load'});
+      await menu(s, 'after a reload');
+      let shown = await buildShown(s);
+      check(shown === '2', `after a new build and a reload the page is ${shown} build, not the second`);
+      rebuild(copy, 3);
+      await s.quit();
+      await s.launch();
+      await s.open();
+      await menu(s, 'in a browser started again');
+      shown = await buildShown(s);
+      check(shown === '3', `a browser started on the page after a new build shows ${shown} build, not the third`);
+      await workerReady(s, 'the third build');
+      await s.goOffline();
+      await s.page.reload({waitUntil: 'load'});
+      await menu(s, 'offline');
+      shown = await buildShown(s);
+      check(shown === '3', `offline the page is ${shown} build, not the third`);
+    }, 1, options);
+  },
+
+  // Two copies on one host, the first visited by its address without the
+  // trailing slash: a visit to the second leaves the first its cache, and
+  // both play offline, the first by that same address.
+  async copies(site, root) {
+    const host = path.join(root, 'host');
+    copyOf(site, path.join(host, 'oxtavel'));
+    rebuild(copyOf(site, path.join(host, 'oxtavel-v2')), 2);
+    await withSession(host, 1280, 720, async (s) => {
+      const first = `${s.url}oxtavel`;
+      const second = `${s.url}oxtavel-v2/`;
+      await s.open(first);
+      await menu(s, `at ${first}`);
+      await workerReady(s, 'the first copy');
+      await s.open(second);
+      await menu(s, `at ${second}`);
+      await workerReady(s, 'the second copy');
+      await s.goOffline();
+      for (const [url, build] of [[first, 'the first'], [second, '2']]) {
+        try {
+          await s.open(url);
+        } catch (error) {
+          throw new Failure(`offline ${url} did not load: ${error.message}`);
+        }
+        await menu(s, `offline at ${url}`);
+        const shown = await buildShown(s);
+        check(shown === build, `offline ${url} shows ${shown} build`);
+        await s.click(s.l.play);
+        await s.waitView(`the Classic board offline at ${url}`, 'board3:');
+        await s.click(s.l.cells[3][4]);
+        await s.waitView('an x in cell 5 and the computer\'s reply', /^board3:(\d,5|5,\d)$/);
+      }
+    });
+  },
+};
+
+async function main() {
+  const [site, name] = process.argv.slice(2);
+  if (!site || !(name in cases)) {
+    console.error(`usage: visits_test.cjs SITE CASE; CASE is one of ${Object.keys(cases).join(', ')}`);
+    process.exit(2);
+  }
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'oxtavel-visits-'));
+  try {
+    await cases[name](site, root);
+  } finally {
+    fs.rmSync(root, {recursive: true, force: true});
+  }
+  console.log(`${name}: passed`);
+}
+
+main().catch((error) => {
+  console.error(error instanceof Failure ? `FAILED: ${error.message}` : error);
+  process.exit(1);
+});
