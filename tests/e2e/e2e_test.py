@@ -292,6 +292,7 @@ def case_modes(drv):
 def case_held_escape(drv):
     """Escape held in a game past the keyboard's auto-repeat goes back to the
     menu once: the repeats are not presses, so the game goes on."""
+    need_tools(("xset",), "x11-xserver-utils")
     drv.start()
     # The harness's Xvfb repeats no key; this case wants the usual repeat.
     r = drv.d.run("xset", "r", "rate", "250", "30")
