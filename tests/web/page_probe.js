@@ -15,6 +15,7 @@
     last: null,        // the last frame presented: {data, width, height}
     keys: [],          // every key-down: {code, repeat, prevented} once it was handled
     menus: [],         // every context menu event: whether it was prevented
+    lines: [],         // every text the page's line showed
   };
   window.__probe = probe;
 
@@ -93,6 +94,11 @@
   addEventListener('keydown', (e) => {
     setTimeout(() => probe.keys.push({code: e.code, repeat: e.repeat, prevented: e.defaultPrevented}), 0);
   }, true);
+  new MutationObserver(() => {
+    const line = document.getElementById('line');
+    if (line && !line.hidden && probe.lines[probe.lines.length - 1] !== line.textContent)
+      probe.lines.push(line.textContent);
+  }).observe(document, {subtree: true, childList: true, characterData: true, attributes: true});
   addEventListener('contextmenu', (e) => setTimeout(() => probe.menus.push(e.defaultPrevented), 0), true);
 
   const put = CanvasRenderingContext2D.prototype.putImageData;

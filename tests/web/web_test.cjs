@@ -365,16 +365,43 @@ const cases = {
     await s.waitView('a mark in cell 9 after the turn', 'board3:1,5,9');
   },
 
-  // Opened as a file, the page says in one line that it must be served.
-  async file(s) {
-    await s.page.goto(`file://${path.resolve(s.site)}/index.html`, {waitUntil: 'load'});
-    const line = await waitUntil('the line saying the page must be served', () => s.page.evaluate(() => {
-      const l = document.getElementById('line');
-      return l && !l.hidden && l.textContent;
-    }), 10000);
-    console.log(`the page shows: ${line}`);
-    check(line.includes('served over http') && line.includes('scripts/web --serve') && !line.includes('\n'),
-          `the page shows "${line}"`);
+  // Never a blank page: a line while the files load, then the game; one
+  // line opened as a file, without WebAssembly, without JavaScript.
+  async lines(s) {
+    await start(s);
+    const loading = await s.page.evaluate(() => window.__probe.lines);
+    console.log(`while loading the page showed: ${loading.join(' | ')}`);
+    check(loading.length > 0 && loading.every((l) => l.startsWith('Loading Oxtavel')),
+          `while loading the page showed ${JSON.stringify(loading)}`);
+    const shown = () => s.page.evaluate(() => {
+      const ls = [...document.querySelectorAll('.line')].filter((l) => l.offsetParent !== null && l.textContent);
+      return ls.length === 1 ? ls[0].textContent : null;
+    });
+    const cases = [
+      ['opened as a file', /served over http.*scripts\/web --serve/, async () => {
+        await s.page.goto(`file://${path.resolve(s.site)}/index.html`, {waitUntil: 'load'});
+      }],
+      ['without WebAssembly', /needs a browser with WebAssembly/, async () => {
+        const hidden = await s.page.evaluateOnNewDocument('delete window.WebAssembly;');
+        await s.open();
+        await s.page.removeScriptToEvaluateOnNewDocument(hidden.identifier);
+      }],
+      ['without JavaScript', /needs JavaScript/, async () => {
+        await s.page.setJavaScriptEnabled(false);
+        await s.open();
+      }],
+    ];
+    for (const [how, wanted, load] of cases) {
+      await load();
+      let line = null;
+      try {
+        line = await waitUntil(`one line ${how}`, shown, 10000);
+      } catch (error) {
+        throw new Failure(`${error.message}: the page ${how} shows no single line`);
+      }
+      console.log(`${how} the page shows: ${line}`);
+      check(wanted.test(line) && !line.includes('\n'), `${how} the page shows "${line}"`);
+    }
   },
 
   // The first visit leaves the site in the service worker's cache: with the
