@@ -99,7 +99,7 @@
     // Asked to look for a new version at once: the browser would wait for a
     // quiet moment, which the game's loop never gives it.
     navigator.serviceWorker.register('service-worker.js', {updateViaCache: 'none'})
-      .then((registration) => registration.update())
+      .then((registration) => registration.update().catch(() => {}))
       .catch((error) => console.warn('Oxtavel will not be kept for offline play:', error));
   }
 
