@@ -70,22 +70,25 @@ TEST(StartUp, TheMenuComesInTwoFrames) {
 }
 
 // The images keep their stored size (close 50 × 50, buttons 360 × 200)
-// exactly when the layout says so; otherwise they fill their rectangle.
+// exactly when the layout says so (a button 400 wide or 200 high, so an
+// 800-pixel-high display); otherwise they fill their rectangle, also where
+// a button is 360 wide but not 200 high.
 TEST(StartUp, ImagesAreScaledOnlyWhenTheirSizeDiffers) {
   struct Case {
     platform::Size display;
     bool menu_scaled;
   };
-  for (Case c : {Case{{1920, 1080}, true}, Case{{1280, 800}, false}, Case{{2500, 1400}, true}}) {
+  for (Case c : {Case{{1920, 1080}, true}, Case{{1280, 800}, false}, Case{{1280, 720}, true}, Case{{1600, 800}, false},
+                 Case{{2500, 1400}, true}}) {
     Session session(c.display);
     session.start_up();
     const platform::Image& menu = session.fake.last_screen();
     const ui::Layout& l = session.s().layout;
     const PixelBox hit = support::pixels_of(l.play);
     const PixelBox stored{hit.left, hit.top, hit.left + 360, hit.top + 200};
-    // Down to the gap before the next button, and far enough right for either.
-    const PixelBox search{hit.left, hit.top, hit.left + std::max(hit.width(), 360) + 5,
-                          hit.top + std::max(hit.height(), 200) + 5};
+    // Into the 10-pixel gap before the next button, and far enough right for
+    // either size.
+    const PixelBox search{hit.left, hit.top, hit.left + std::max(hit.width(), 360) + 5, hit.bottom + 8};
     auto ink = support::ink_box(menu, search, white);
     ASSERT_TRUE(ink);
     const PixelBox expected_area = c.menu_scaled ? hit : stored;

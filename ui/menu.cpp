@@ -19,18 +19,17 @@ platform::Picture read_picture(const char* file) {
   return picture;
 }
 
-// The menu images are stored at the size of their buttons on a 1280 × 800
-// screen, the common one 800 pixels high, where the design draws them
-// unscaled: there picture and click area coincide.
-constexpr double menu_image_width = 360;
-constexpr double menu_image_height = 200;
+// The menu images are drawn at their stored size exactly when their button
+// is 400 wide or 200 high, which on real displays means 800 pixels high.
+// They are stored at 360 × 200, their buttons' size on a 1280 × 800 screen,
+// so that there picture and click area coincide.
+constexpr double unscaled_button_width = 400;
+constexpr double unscaled_button_height = 200;
 
-// The menu images keep their stored size when either side already matches
-// it; otherwise they are resized to their button.
 void draw_menu_button(const char* file, const platform::Rect& button) {
   const platform::Picture picture = read_picture(file);
   platform::Canvas& canvas = platform::current().canvas();
-  if (button.width != menu_image_width && button.height != menu_image_height)
+  if (button.width != unscaled_button_width && button.height != unscaled_button_height)
     canvas.draw_scaled(picture, button);
   else
     canvas.draw(picture, button.x, button.y);

@@ -48,8 +48,8 @@ class Driver:
         for name, rect in (("Play.3_Player.png", self.l.play_three_mode), ("Play.Classic.png", self.l.play),
                            ("Play.Local_PVP.png", self.l.play_local_mode)):
             w, h, _ = self.image(name)
-            # Stored size when either side already matches it (360 x 200).
-            drawn = rect if rect[2] != 360 and rect[3] != 200 else (rect[0], rect[1], w, h)
+            # Stored size when the button is 400 wide or 200 high.
+            drawn = rect if rect[2] != 400 and rect[3] != 200 else (rect[0], rect[1], w, h)
             out.append((name, drawn, rect))
         return out
 
