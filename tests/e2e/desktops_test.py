@@ -15,8 +15,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_test  # noqa: E402
-from harness import (ANY, BLACK, WHITE, Frame, Game, Session, check, end_process, free_display_number,  # noqa: E402
-                     need_tools, picture_mismatches, run_main, wait_until)
+from harness import (ANY, BLACK, WHITE, Display, Frame, Game, Session, check, end_process,  # noqa: E402
+                     free_display_number, need_tools, picture_mismatches, run_main, wait_until)
 
 
 class Driver(e2e_test.Driver):
@@ -66,7 +66,7 @@ def end_all(session, *servers):
 
 
 def need(*tools):
-    need_tools(tools, "weston openbox x11-xserver-utils")
+    need_tools(tools, "weston openbox x11-xserver-utils xserver-xephyr")
 
 
 def own_lines(err):
@@ -82,13 +82,13 @@ def check_clean_exit(game, what):
 # --- an X11 window manager ----------------------------------------------------
 
 
-def start_openbox(session):
+def start_openbox(session, *args):
     d = session.display
     # openbox names itself on the root window before it has taken up the
     # screen; a window mapped in between can stay unmapped for good. Its
     # --startup command runs once it is ready.
     ready = os.path.join(session.workdir, "openbox-ready")
-    wm = Server("openbox", ["openbox", "--startup", f"touch {ready}"], d.env, session.workdir)
+    wm = Server("openbox", ["openbox", "--startup", f"touch {ready}", *args], d.env, session.workdir)
 
     def managing():
         wm.check_running()
@@ -181,6 +181,132 @@ def case_split_monitors(binary, assets):
         check_clean_exit(game, "Escape in the menu")
     finally:
         end_all(s, wm)
+
+
+# --- a screen that shrinks and grows back -------------------------------------
+
+
+class NestedScreen(Display):
+    """A resizeable Xephyr nested in the session's Xvfb, at (0, 0) with the
+    Xvfb's size: while its screen has that size, a screenshot of the Xvfb is
+    its screen. The game, openbox and the tools run on the Xephyr."""
+
+    def __init__(self, session):
+        outer = session.display
+        self.__dict__.update(outer.__dict__)
+        self.display = outer
+        self.xephyr = None
+        for _ in range(10):
+            number = free_display_number(100, 3000)
+            if number is None:
+                continue
+            self.xephyr = Server("Xephyr", ["Xephyr", f":{number}", "-resizeable", "-screen",
+                                            f"{outer.width}x{outer.height}", "-noreset", "-nolisten", "tcp"],
+                                 outer.env, session.workdir)
+
+            def up():
+                return self.xephyr.proc.poll() is not None or (
+                    os.path.exists(f"/tmp/.X11-unix/X{number}") and
+                    f'"Xephyr on :{number}.0' in outer.run("xwininfo", "-root", "-children").stdout)
+
+            wait_until("Xephyr's socket and window", up, timeout=20, interval=0.05)
+            if self.xephyr.proc.poll() is None:
+                break
+            self.xephyr = None  # lost a race for that number: try another
+        check(self.xephyr is not None, "could not start Xephyr")
+        self.name = f":{number}"
+        self.env = dict(outer.env, DISPLAY=self.name)
+        # The Xvfb draws its pointer into its framebuffer: out of the way in
+        # the bottom right corner, whose row no picture checks.
+        outer.xdotool("mousemove", outer.width - 1, outer.height - 1)
+
+    def resize(self, width, height, window):
+        """The screen set to width x height by RANDR, as a desktop's display
+        settings do; waits until the window manager has made the full-screen
+        window that size too."""
+        r = self.run("xrandr", "-s", f"{width}x{height}")
+        check(r.returncode == 0, f"xrandr -s {width}x{height}: {r.stderr.strip()}")
+        wait_until(f"the game's window at {width}x{height}", lambda: self.geometry(window) == (0, 0, width, height))
+
+    def close(self):
+        self.xephyr.close()
+
+
+# openbox with one key of its own that turns full screen on and off, as a
+# desktop's window menu does.
+OPENBOX_FULLSCREEN_KEY = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard><keybind key="W-F11"><action name="ToggleFullscreen"/></keybind></keyboard>
+</openbox_config>
+"""
+
+
+def case_shrink_and_grow(binary, assets):
+    """The screen shrunk by RANDR and grown back, and the window taken out of
+    full screen, made smaller and full screen again: the game keeps its
+    layout, and each time it is back at full size the whole last frame shows
+    at once, what was drawn while it was small (the computer's reply) too."""
+    need("Xephyr", "openbox", "xrandr")
+    s = Session(binary, assets, 1600, 1200)
+    screen = wm = None
+    try:
+        screen = NestedScreen(s)
+        s.display = screen
+        config = os.path.join(s.workdir, "openbox.xml")
+        with open(config, "w") as f:
+            f.write(OPENBOX_FULLSCREEN_KEY)
+        wm = start_openbox(s, "--config-file", config)
+        drv = Driver(s)
+        drv.start()
+        W, H = drv.W, drv.H
+
+        # The menu, its lower buttons off the small screen.
+        screen.resize(1024, 768, drv.window)
+        # The game presents on every pass: it has long taken up the small surface.
+        time.sleep(0.5)
+        screen.resize(W, H, drv.window)
+        drv.wait_menu()
+
+        # Out of full screen, smaller, and full screen again.
+        def full_screen(on):
+            screen.xdotool("key", "super+F11")
+            wait_until(f"full screen {'on' if on else 'off'}", lambda: (
+                "_NET_WM_STATE_FULLSCREEN" in screen.run("xprop", "-id", drv.window, "_NET_WM_STATE").stdout) == on)
+
+        full_screen(False)
+        screen.xdotool("windowsize", drv.window, 900, 500)
+        wait_until("the game's window at 900x500", lambda: screen.geometry(drv.window)[2:] == (900, 500))
+        time.sleep(0.5)
+        full_screen(True)
+        wait_until("the game's window full screen", lambda: screen.geometry(drv.window) == (0, 0, W, H))
+        drv.wait_menu()
+
+        # Classic: on a 640 x 480 screen only cell 1 shows whole; the
+        # computer's reply goes to another cell, off the screen.
+        mode = "Classic"
+        drv.click(drv.l.play)
+        drv.wait_board(mode)
+        screen.resize(640, 480, drv.window)
+        small = WindowView(s.display.display, 0, 0, 640, 480)
+        wait_until("the board's top left on the small screen",
+                   lambda: not picture_mismatches(small.frame(), drv.board_picture(mode)))
+        drv.click_cell(mode, 1)
+        wait_until("an x in cell 1 on the small screen", lambda: small.live().has_ink(drv.l.board(mode)[0]))
+        time.sleep(1.5)  # the reply comes 500 ms after the x
+        screen.resize(W, H, drv.window)
+        grown = time.monotonic()
+        drv.wait_picture("the whole board", drv.board_picture(mode, range(1, 10)))
+        marks = drv.marked_cells(mode, drv.last_frame)
+        print(f"back at full size: marks in cells {sorted(marks)} after {(time.monotonic() - grown) * 1000:.0f} ms")
+        check(len(marks) == 2 and 1 in marks, f"marks in cells {sorted(marks)}, not cell 1 and the reply's")
+        drv.wait_board(mode, marks)
+
+        drv.click(drv.l.close)
+        drv.wait_menu()
+        drv.click(drv.l.close)
+        check_clean_exit(drv.game, "the close button in the menu")
+    finally:
+        end_all(s, wm, screen)
 
 
 # --- native Wayland ---------------------------------------------------------
@@ -377,6 +503,7 @@ def case_dummy_by_name(binary, assets):
 CASES = {
     "openbox": case_openbox,
     "split_monitors": case_split_monitors,
+    "shrink_and_grow": case_shrink_and_grow,
     "wayland": case_wayland,
     "no_display": no_display_case(lambda: {}, lambda _: "neither DISPLAY nor WAYLAND_DISPLAY is set"),
     "dead_display": no_display_case(lambda: {"DISPLAY": dead_display()},
