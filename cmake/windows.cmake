@@ -1,0 +1,79 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows build (configured by scripts/windows with
+# cmake/windows-toolchain.cmake): the same game over the Windows binding, one
+# static GUI program with the project's icon and version, and the zip a
+# player unpacks:
+#   Oxtavel-<version>-win64.zip
+#     Oxtavel/oxtavel.exe                 imports only Windows' own DLLs
+#     Oxtavel/<the five data files>       beside it, where it reads them
+#     Oxtavel/LICENSE.txt, Oxtavel.Font.LICENSE.txt, NOTICES.txt
+#                                         the game's and the font's licences,
+#                                         the libraries linked in and theirs
+
+# Every program linked static throughout, the C++ runtime and winpthreads
+# included: nothing to ship or find beside it but Windows' own DLLs.
+add_link_options(-static)
+
+set(OXTAVEL_WINDOWS_LIBRARIES "" CACHE PATH "Prefix of the libraries cross-built for the Windows build (scripts/windows sets it)")
+# Debian's own Python, which has Debian's Pillow.
+if(EXISTS /usr/bin/python3)
+  set(OXTAVEL_PYTHON /usr/bin/python3)
+else()
+  find_program(OXTAVEL_PYTHON python3 REQUIRED)
+endif()
+
+# The icon, from the desktop icon's PNGs, and the version resource.
+set(oxtavel_icon_sizes 16 24 32 48 64 128 256)
+set(oxtavel_icon_pngs)
+foreach(size IN LISTS oxtavel_icon_sizes)
+  list(APPEND oxtavel_icon_pngs "${PROJECT_SOURCE_DIR}/packaging/icons/hicolor/${size}x${size}/apps/oxtavel.png")
+endforeach()
+set(OXTAVEL_ICON "${CMAKE_BINARY_DIR}/oxtavel.ico")
+add_custom_command(
+  OUTPUT "${OXTAVEL_ICON}"
+  COMMAND ${OXTAVEL_PYTHON} ${PROJECT_SOURCE_DIR}/tools/make_windows_icon.py "${OXTAVEL_ICON}" ${oxtavel_icon_pngs}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_windows_icon.py ${oxtavel_icon_pngs}
+  COMMENT "Making the program's icon"
+  VERBATIM)
+configure_file(platform/windows/oxtavel.rc.in oxtavel.rc @ONLY)
+set_source_files_properties("${CMAKE_BINARY_DIR}/oxtavel.rc" PROPERTIES OBJECT_DEPENDS "${OXTAVEL_ICON}")
+
+# The GUI subsystem (WIN32): no console window. main() is still the
+# program's entry, through mingw-w64's own start-up code.
+add_executable(oxtavel WIN32 app/main.cpp platform/windows/binding.cpp platform/windows/windows_platform.cpp
+                             "${CMAKE_BINARY_DIR}/oxtavel.rc")
+target_link_libraries(oxtavel PRIVATE oxtavel_game PkgConfig::SDL2)
+
+# The zip, from a folder assembled afresh each time.
+set(oxtavel_zip "${CMAKE_BINARY_DIR}/Oxtavel-${PROJECT_VERSION}-win64.zip")
+set(oxtavel_zip_dir "${CMAKE_BINARY_DIR}/zip")
+list(TRANSFORM OXTAVEL_DATA_FILES PREPEND "${PROJECT_SOURCE_DIR}/assets/" OUTPUT_VARIABLE oxtavel_data_paths)
+# Each library linked in: its name in the notices, the folder of its
+# licence under the prefix's share/licenses, written by scripts/windows.d.
+set(oxtavel_notices_script "${PROJECT_SOURCE_DIR}/platform/windows/notices.cmake")
+add_custom_command(
+  OUTPUT "${oxtavel_zip}"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${oxtavel_zip_dir}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${oxtavel_zip_dir}/Oxtavel"
+  COMMAND ${CMAKE_STRIP} -o "${oxtavel_zip_dir}/Oxtavel/oxtavel.exe" $<TARGET_FILE:oxtavel>
+  COMMAND ${CMAKE_COMMAND} -E copy ${oxtavel_data_paths} "${oxtavel_zip_dir}/Oxtavel/"
+  COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${oxtavel_zip_dir}/Oxtavel/LICENSE.txt"
+  COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/assets/Oxtavel.Font.LICENSE"
+          "${oxtavel_zip_dir}/Oxtavel/Oxtavel.Font.LICENSE.txt"
+  COMMAND ${CMAKE_COMMAND} -DLIBRARIES=${OXTAVEL_WINDOWS_LIBRARIES} -DOUTPUT=${oxtavel_zip_dir}/Oxtavel/NOTICES.txt
+          -P "${oxtavel_notices_script}"
+  COMMAND ${CMAKE_COMMAND} -E rm -f "${oxtavel_zip}"
+  COMMAND ${CMAKE_COMMAND} -E chdir "${oxtavel_zip_dir}" ${CMAKE_COMMAND} -E tar cf "${oxtavel_zip}" --format=zip Oxtavel
+  DEPENDS oxtavel ${oxtavel_data_paths} "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/assets/Oxtavel.Font.LICENSE"
+          "${oxtavel_notices_script}"
+  COMMENT "Packing ${oxtavel_zip}"
+  VERBATIM)
+add_custom_target(oxtavel_zip ALL DEPENDS "${oxtavel_zip}")
+
+include(CTest)
+if(BUILD_TESTING)
+  include(tests/windows/wine_tests.cmake)
+  add_subdirectory(tests/support)
+  add_subdirectory(tests)
+  add_subdirectory(tests/windows)
+endif()

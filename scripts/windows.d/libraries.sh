@@ -1,0 +1,219 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The libraries of the Windows build (SDL2, FreeType, HarfBuzz, libpng, zlib)
+# from the same Debian source packages as the web build's, and GoogleTest
+# for the tests from Debian's googletest, all cross-built static with
+# mingw-w64 into a prefix of their own. Each library's licence is kept in
+# PREFIX/share/licenses for the zip's notices. Sourced by scripts/windows
+# after scripts/web.d/libraries.sh, whose web_resolve_versions gives the
+# versions; windows_libraries PREFIX APT_DIR builds them unless PREFIX is
+# complete already.
+
+windows_toolchain="$root/cmake/windows-toolchain.cmake"
+
+# Where the libraries are kept, outside the clone.
+windows_cache_dir() {
+  echo "${OXTAVEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/oxtavel-windows}"
+}
+
+# Compiles the C or C++ files given after -- in parallel, then archives the
+# objects into PREFIX/lib/libNAME.a. Flags come before the --.
+windows_archive() {
+  local prefix="$1" name="$2" work="$3"
+  shift 3
+  local flags=()
+  while [ "$1" != "--" ]; do
+    flags+=("$1")
+    shift
+  done
+  shift
+  mkdir -p "$work/$name"
+  local src
+  for src in "$@"; do printf '%s\0' "$src"; done |
+    xargs -0 -P "$(nproc)" -I{} sh -c 'f="$1"; shift; o="$0/$(basename "$f").o"
+      case "$f" in *.cc|*.cpp) c=x86_64-w64-mingw32-g++-posix ;; *) c=x86_64-w64-mingw32-gcc-posix ;; esac
+      exec "$c" "$@" -c "$f" -o "$o"' "$work/$name" {} "${flags[@]}"
+  x86_64-w64-mingw32-ar rcs "$prefix/lib/lib$name.a" "$work/$name"/*.o
+}
+
+windows_pc() {
+  local prefix="$1" name="$2" version="$3" cflags="$4" libs="$5" requires="$6"
+  cat >"$prefix/lib/pkgconfig/$name.pc" <<PC
+prefix=$prefix
+includedir=\${prefix}/include
+libdir=\${prefix}/lib
+
+Name: $name
+Description: $name cross-built static with mingw-w64 for the Windows build
+Version: $version
+Requires: $requires
+Cflags: $cflags
+Libs: -L\${libdir} $libs
+PC
+}
+
+# A static link needs what a library's .pc keeps private: the game's build
+# asks pkg-config without --static, so the private parts go in the public.
+windows_static_pc() {
+  local pc="$1"
+  awk '
+    /^Requires:/ { req = req " " substr($0, 10); next }
+    /^Requires\.private:/ { req = req " " substr($0, 18); next }
+    /^Libs:/ { libs = libs " " substr($0, 6); next }
+    /^Libs\.private:/ { priv = priv " " substr($0, 14); next }
+    { print }
+    END { print "Requires:" req; print "Libs:" libs priv }
+  ' "$pc" >"$pc.new"
+  mv "$pc.new" "$pc"
+}
+
+# PREFIX/share/licenses/NAME: a line naming the library, its version and
+# licence (about), and the licence's own files.
+windows_licence() {
+  local prefix="$1" name="$2" about="$3"
+  shift 3
+  mkdir -p "$prefix/share/licenses/$name"
+  echo "$about" >"$prefix/share/licenses/$name/about"
+  cp "$@" "$prefix/share/licenses/$name/"
+}
+
+windows_build_zlib() {
+  local src="$1" prefix="$2" work="$3"
+  windows_archive "$prefix" z "$work" -O2 -w -- "$src"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
+  cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
+  windows_pc "$prefix" zlib 1.2.13 "-I\${includedir}" -lz ""
+  windows_licence "$prefix" zlib "zlib 1.2.13, under the zlib licence" "$src/LICENSE"
+}
+
+windows_build_libpng() {
+  local src="$1" prefix="$2" work="$3"
+  cp "$src/scripts/pnglibconf.h.prebuilt" "$prefix/include/pnglibconf.h"
+  cp "$src/png.h" "$src/pngconf.h" "$prefix/include/"
+  windows_archive "$prefix" png16 "$work" -O2 -w -I"$prefix/include" -- \
+    "$src"/{png,pngerror,pngget,pngmem,pngpread,pngread,pngrio,pngrtran,pngrutil,pngset,pngtrans,pngwio,pngwrite,pngwtran,pngwutil}.c
+  windows_pc "$prefix" libpng 1.6.39 "-I\${includedir}" -lpng16 zlib
+  windows_licence "$prefix" libpng "libpng 1.6.39, under the libpng licence" "$src/LICENSE"
+}
+
+# FreeType's own CMake build, reading compressed fonts through our zlib
+# (its bundled copy would clash with it at the link) and nothing else.
+windows_build_freetype() {
+  local src="$1" prefix="$2" work="$3"
+  cmake -G Ninja -S "$src" -B "$work/freetype" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake --build "$work/freetype"
+  cmake --install "$work/freetype"
+  windows_static_pc "$prefix/lib/pkgconfig/freetype2.pc"
+  # Of FreeType's two licences, the FreeType Project's (FTL) applies: it
+  # asks for the credit the notices give.
+  windows_licence "$prefix" FreeType "FreeType 2.12.1, under the FreeType Project licence (FTL)" "$src/docs/FTL.TXT"
+}
+
+# HarfBuzz as its one-file build, with the FreeType functions the game uses.
+windows_build_harfbuzz() {
+  local src="$1" prefix="$2" work="$3"
+  windows_archive "$prefix" harfbuzz "$work" -O2 -w -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 \
+    -I"$prefix/include/freetype2" -- "$src/src/harfbuzz.cc"
+  mkdir -p "$prefix/include/harfbuzz"
+  cp "$src"/src/hb.h "$src"/src/hb-*.h "$prefix/include/harfbuzz/"
+  windows_pc "$prefix" harfbuzz 6.0.0 "-I\${includedir}/harfbuzz" -lharfbuzz freetype2
+  windows_licence "$prefix" HarfBuzz "HarfBuzz 6.0.0, under the MIT (\"Old MIT\") licence" "$src/COPYING"
+}
+
+# SDL's own CMake build with only what the game uses: video (with its
+# message box), events and timers.
+windows_build_sdl() {
+  local src="$1" prefix="$2" work="$3"
+  local off=() o
+  for o in AUDIO JOYSTICK HAPTIC HIDAPI POWER SENSOR LOCALE MISC RENDER OPENGL OPENGLES VULKAN DIRECTX WASAPI \
+    XINPUT RENDER_D3D TEST FILESYSTEM; do
+    off+=("-DSDL_$o=OFF")
+  done
+  cmake -G Ninja -S "$src" -B "$work/sdl" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON "${off[@]}"
+  cmake --build "$work/sdl"
+  cmake --install "$work/sdl"
+  # Its .pc would make every program that links it a GUI one (-mwindows)
+  # with SDL's own WinMain: the game says so itself, its tests are console
+  # programs, and both have their own main().
+  local system
+  system="$(sed -n 's/^Libs\(\.private\)\{0,1\}://p' "$prefix/lib/pkgconfig/sdl2.pc" | tr ' ' '\n' |
+    grep -vx -e '' -e '-L.*' -e -lmingw32 -e -mwindows -e -lSDL2 | awk '!seen[$0]++' | tr '\n' ' ')"
+  windows_pc "$prefix" sdl2 2.26.5 "-I\${includedir} -I\${includedir}/SDL2" "-lSDL2 $system" ""
+  windows_licence "$prefix" SDL2 "SDL 2.26.5, under the zlib licence" "$src/LICENSE.txt"
+}
+
+# GoogleTest for the unit tests, from the sources Debian's googletest
+# package installs.
+windows_build_googletest() {
+  local src="$1" prefix="$2" work="$3"
+  cmake -G Ninja -S "$src" -B "$work/googletest" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF
+  cmake --build "$work/googletest"
+  cmake --install "$work/googletest"
+}
+
+# Each step in the background with its own log; a failed step shows its log.
+windows_step() {
+  local log="$1"
+  shift
+  local started=$SECONDS
+  if "$@" >"$log" 2>&1; then
+    echo "windows: $(basename "$log" .log) built in $((SECONDS - started)) s"
+  else
+    echo "windows: building $(basename "$log" .log) failed:" >&2
+    tail -40 "$log" >&2
+    return 1
+  fi
+}
+
+windows_libraries() {
+  local prefix="$1" apt_dir="$2"
+  [ -f "$prefix/complete" ] && return 0
+  local work
+  work="$(mktemp -d)"
+  local started=$SECONDS
+  echo "windows: building the libraries into $prefix (once for these versions)"
+  web_fetch_sources "$apt_dir" "$work/src" || {
+    rm -rf "$work"
+    return 1
+  }
+  local tmp="$prefix.partial"
+  rm -rf "$tmp"
+  mkdir -p "$tmp/include" "$tmp/lib/pkgconfig"
+  local s="$work/src"
+  # SDL's long serial configure, then GoogleTest, run beside the chain zlib,
+  # libpng, FreeType, HarfBuzz (HarfBuzz, one big file, the longest step).
+  {
+    windows_step "$work/SDL2.log" windows_build_sdl "$(web_source_dir "$s" libsdl2)" "$tmp" "$work" &&
+      windows_step "$work/GoogleTest.log" windows_build_googletest /usr/src/googletest "$tmp" "$work"
+  } &
+  local side_pid=$!
+  local chain=0
+  windows_step "$work/zlib.log" windows_build_zlib "$(web_source_dir "$s" zlib)" "$tmp" "$work" &&
+    windows_step "$work/libpng.log" windows_build_libpng "$(web_source_dir "$s" libpng1.6)" "$tmp" "$work" &&
+    windows_step "$work/FreeType.log" windows_build_freetype "$(web_source_dir "$s" freetype)" "$tmp" "$work" &&
+    windows_step "$work/HarfBuzz.log" windows_build_harfbuzz "$(web_source_dir "$s" harfbuzz)" "$tmp" "$work" || chain=1
+  local side=0
+  wait "$side_pid" || side=1
+  rm -rf "$work"
+  if [ "$chain" -ne 0 ] || [ "$side" -ne 0 ]; then
+    rm -rf "$tmp"
+    return 1
+  fi
+  # The prefix is written into the .pc and CMake files: build in place,
+  # then move.
+  grep -rlF "$tmp" "$tmp/lib" | xargs -r sed -i "s|$tmp|$prefix|g"
+  touch "$tmp/complete"
+  rm -rf "$prefix"
+  mv "$tmp" "$prefix"
+  # Libraries built for other versions are of no further use.
+  local other
+  for other in "$(dirname "$prefix")"/libs-*; do
+    [ "$other" = "$prefix" ] || rm -rf "$other"
+  done
+  echo "windows: the libraries took $((SECONDS - started)) s"
+}
