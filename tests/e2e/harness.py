@@ -433,9 +433,9 @@ def widen(data, depth, width, height, stride):
 
 class Display:
     """An Xvfb server of its own on a free display number, at depth 24
-    unless another is asked for."""
+    unless another is asked for; options are further Xvfb arguments."""
 
-    def __init__(self, width, height, workdir, depth=24):
+    def __init__(self, width, height, workdir, depth=24, options=()):
         self.width, self.height, self.depth = width, height, depth
         self.fbdir = tempfile.mkdtemp(prefix="fb-", dir=workdir)
         self.proc = None
@@ -448,7 +448,8 @@ class Display:
                 # Autorepeat off in practice: held keys must give one key-down.
                 self.proc = subprocess.Popen(
                     ["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x{depth}", "-fbdir", self.fbdir,
-                     "-noreset", "-nolisten", "tcp", "-br", "-ardelay", "60000", "-arinterval", "60000"],
+                     "-noreset", "-nolisten", "tcp", "-br", "-ardelay", "60000", "-arinterval", "60000",
+                     *options],
                     stdin=subprocess.DEVNULL, stdout=log, stderr=log)
             socket = f"/tmp/.X11-unix/X{number}"
             fb = os.path.join(self.fbdir, "Xvfb_screen0")

@@ -1,0 +1,259 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The Windows build's zip, end to end: its oxtavel.exe, unpacked as a
+player unpacks it, under Wine on an Xvfb of its own with openbox.
+
+Usage: e2e_windows_test.py WINE_RUN WINE_DIR ZIP CASE [WIDTHxHEIGHT]
+CTest runs each case as a test of its own (label windows). Each run of the
+game gets a Wine prefix of its own from WINE_RUN, which ends every Wine
+process of the run and removes the prefix when the game ends; the Xvfb and
+openbox are ended here by their PIDs.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import e2e_test  # noqa: E402
+from desktops_test import start_openbox  # noqa: E402
+from harness import (CAPTION, Display, Layout, check, end_process, need_tools, run_main,  # noqa: E402
+                     wait_until)
+from e2e_test import check_interval  # noqa: E402
+
+# The title of the game's message box, which is not the window's caption.
+BOX_TITLE = "Oxtavel"
+
+
+class WineGame:
+    """oxtavel.exe run by wine-run in the folder given, as a double-click
+    runs it: its window is found by its caption, as Wine's own processes
+    stand between the PID started here and the window."""
+
+    def __init__(self, wine_run, wine_dir, exe, cwd, display, workdir, wine_debug=None):
+        self.display = display
+        self.err_path = os.path.join(workdir, "game.stderr")
+        env = dict(display.env)
+        if wine_debug:
+            env["OXTAVEL_WINEDEBUG"] = wine_debug
+        with open(self.err_path, "w") as err:
+            self.proc = subprocess.Popen([wine_run, wine_dir, exe], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=err)
+        self.window = None
+
+    def stderr(self):
+        return open(self.err_path, errors="replace").read()
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait_exit(self, timeout=30):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise e2e_test.Failure(f"the game did not end within {timeout} s")
+
+    def find_named(self, name, what, timeout=60):
+        """The one visible window of that exact name, once it has stood for
+        a moment. Wine's start in a fresh prefix takes seconds."""
+        seen = {"id": None, "since": 0.0}
+
+        def stable():
+            check(self.running(), f"the game ended with status {self.proc.poll()}: {self.stderr()}")
+            r = self.display.run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$")
+            ids = r.stdout.split()
+            now = time.monotonic()
+            if len(ids) != 1:
+                seen["id"] = None
+                return None
+            if ids[0] != seen["id"]:
+                seen["id"], seen["since"] = ids[0], now
+            return ids[0] if now - seen["since"] > 0.3 else None
+
+        return wait_until(what, stable, timeout=timeout, interval=0.05)
+
+    def find_window(self):
+        self.window = self.find_named(CAPTION, "the game's window")
+        return self.window
+
+    def stop(self):
+        return end_process(self.proc)
+
+
+class WineSession:
+    """An Xvfb with openbox, and the zip unpacked in a private folder."""
+
+    def __init__(self, wine_run, wine_dir, zip_path, width, height):
+        self.wine_run, self.wine_dir = wine_run, wine_dir
+        self.workdir = tempfile.mkdtemp(prefix="oxtavel-windows-e2e-")
+        self.display = self.game = self.wm = None
+        try:
+            with zipfile.ZipFile(zip_path) as z:
+                z.extractall(self.workdir)
+            self.folder = os.path.join(self.workdir, "Oxtavel")
+            self.exe = os.path.join(self.folder, "oxtavel.exe")
+            check(os.path.isfile(self.exe), f"no Oxtavel/oxtavel.exe in {zip_path}")
+            # The images the test compares the screen with: the zip's own.
+            self.assets = self.folder
+            self.layout = Layout(width, height)
+            # Wine gives the window a pointer of its own, which Xvfb draws
+            # into the framebuffer the test reads: a mark where there is none.
+            self.display = Display(width, height, self.workdir, options=["-nocursor"])
+            self.wm = start_openbox(self)
+        except BaseException:
+            self.close()
+            raise
+
+    def start_game(self, cwd=None, wine_debug=None):
+        self.game = WineGame(self.wine_run, self.wine_dir, self.exe, cwd or self.folder, self.display, self.workdir,
+                             wine_debug)
+        return self.game
+
+    def close(self):
+        try:
+            if self.game is not None:
+                self.game.stop()
+            if self.wm is not None:
+                self.wm.close()
+        finally:
+            if self.display is not None:
+                self.display.close()
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+
+class Driver(e2e_test.Driver):
+    def start(self, cwd=None):
+        self.game = self.s.start_game(cwd)
+        self.window = self.game.find_window()
+        self.wait_menu()
+
+
+def case_play(drv):
+    """Full screen with the caption and the menu where the layout puts it;
+    each mode entered by a click and left by Escape; in Classic, Shift+5
+    and the computer's reply about 500 ms later; a Local PvP game won, its
+    winning mark shown through the second's pause, then the message alone,
+    then the empty board; Escape to the menu, and Escape to end, status 0."""
+    drv.start()
+    d, l = drv.d, drv.l
+    got = d.geometry(drv.window)
+    check(got == (0, 0, drv.W, drv.H), f"window at {got}, expected (0, 0, {drv.W}, {drv.H})")
+    names = d.run("xprop", "-id", drv.window, "WM_NAME", "_NET_WM_NAME").stdout
+    check(names.count(f'"{CAPTION}"') == 2, f"caption not set in both names: {names}")
+
+    buttons = {"3-Player": l.play_three_mode, "Classic": l.play, "Local PvP": l.play_local_mode}
+    for mode, button in buttons.items():
+        drv.click(button)
+        drv.wait_board(mode)
+        check(not drv.marked_cells(mode), f"entering {mode} by its button placed a mark")
+        drv.hold(["Escape"], lambda: drv.look(mode)[0] != "board", "Escape to leave the game")
+        drv.wait_menu()
+
+    mode = "Classic"
+    drv.click(buttons[mode])
+    drv.wait_board(mode)
+    seen = drv.place(mode, 5, True, frozenset())
+    events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == 2)
+    check(events[0][1] == ("board", frozenset({5})), f"the first change was {events[0][1]}, not an x in cell 5")
+    check_interval("the computer's reply", seen, events[0][2], 0.5)
+    drv.hold(["Escape"], lambda: drv.look(mode)[0] != "board", "Escape to leave the game")
+    drv.wait_menu()
+
+    mode = "Local PvP"
+    drv.click(buttons[mode])
+    drv.wait_board(mode)
+    marks = frozenset()
+    moves = [1, 4, 2, 5, 3]
+    for i, n in enumerate(moves):
+        seen = drv.place(mode, n, False, marks)
+        marks |= {n}
+        if i + 1 < len(moves):
+            drv.wait_board(mode, marks)
+    events, _ = drv.timeline(mode, lambda v: v == ("board", frozenset()))
+    views = [e[1] for e in events]
+    want = [("board", marks), ("message",), ("board", frozenset())]
+    check(views == want, f"the screen went through {views}, not {want}")
+    check_interval("the finished board", seen, events[0][2], 1.0)
+    check_interval("the message", events[1][0], events[1][2], 1.5)
+    drv.wait_board(mode)
+
+    drv.hold(["Escape"], lambda: drv.look(mode)[0] != "board", "Escape to leave the game")
+    drv.wait_menu()
+    drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game", timeout=20)
+    status = drv.game.wait_exit()
+    check(status == 0, f"Escape in the menu gave exit status {status}")
+
+
+def case_elsewhere(drv):
+    """Started in a folder without the data files, as a shortcut may start
+    it: the game finds them beside the .exe and shows its menu."""
+    elsewhere = os.path.join(drv.s.workdir, "elsewhere")
+    os.mkdir(elsewhere)
+    drv.start(cwd=elsewhere)
+    drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game", timeout=20)
+    status = drv.game.wait_exit()
+    check(status == 0, f"Escape in the menu gave exit status {status}")
+
+
+def wine_string(text):
+    """A string as Wine's debug output writes it: L"..." with \\ escapes."""
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), text)
+
+
+def case_missing_font(drv):
+    """Without the font: its one line on stderr and in a message box, the
+    program waiting on the box, then status 1 once it is closed. Wine's
+    trace of the windows made tells what text the box was given."""
+    s = drv.s
+    os.remove(os.path.join(s.folder, "Oxtavel.Font.otf"))
+    game = s.start_game(wine_debug="-all,trace+win")
+    game.find_named(BOX_TITLE, "the message box")
+    err = game.stderr()
+    lines = [line for line in err.splitlines() if line.startswith("oxtavel:")]
+    check(len(lines) == 1 and lines[0].startswith('oxtavel: cannot use data file "Oxtavel.Font.otf" in '),
+          f"stderr was {err!r}")
+    texts = [wine_string(m.group(1)) for m in re.finditer(r'WIN_CreateWindowEx L"((?:[^"\\]|\\.)*)" L"Static"', err)]
+    check(texts == [lines[0]], f"the message box shows {texts}, not {lines[0]!r}")
+    check(game.running(), "the game ended before its message box was closed")
+
+    def closed():
+        # Wine may make the box's X window anew as it lays the box out:
+        # Return goes to the one there now.
+        for window in s.display.run("xdotool", "search", "--onlyvisible", "--name", f"^{BOX_TITLE}$").stdout.split():
+            s.display.run("xdotool", "key", "--window", window, "Return")
+        return not game.running()
+
+    wait_until("Return to close the message box", closed, timeout=30, interval=0.5)
+    status = game.wait_exit()
+    check(status == 1, f"a missing font gave exit status {status}")
+
+
+CASES = {"play": case_play, "elsewhere": case_elsewhere, "missing_font": case_missing_font}
+
+
+def main(argv):
+    wine_run, wine_dir, zip_path, case = argv[1:5]
+    need_tools(("Xvfb", "xdotool", "xprop", "xwininfo", "openbox", "wine"), "xvfb xdotool x11-utils openbox wine")
+    width, height = map(int, argv[5].split("x")) if len(argv) > 5 else (1280, 800)
+    s = WineSession(wine_run, wine_dir, zip_path, width, height)
+    drv = Driver(s)
+    try:
+        CASES[case](drv)
+    except BaseException:
+        out = os.path.join(os.getcwd(), f"windows-e2e-failure-{case}-{width}x{height}.png")
+        try:
+            s.display.frame().save_png(out)
+            print(f"screen at the failure: {out}", file=sys.stderr)
+        except Exception:
+            pass
+        raise
+    finally:
+        s.close()
+
+
+if __name__ == "__main__":
+    run_main(main)
