@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The libraries of the Windows build (SDL2, FreeType, HarfBuzz, libpng, zlib)
-# from the same Debian source packages as the web build's, and GoogleTest
-# for the tests from Debian's googletest, all cross-built static with
+# from the same Debian source packages as the web build's, and for the tests
+# HarfBuzz's subsetter and GoogleTest (from Debian's googletest), all cross-built static with
 # mingw-w64 into a prefix of their own. Each library's licence is kept in
 # PREFIX/share/licenses for the zip's notices. Sourced by scripts/windows
 # after scripts/web.d/libraries.sh, whose web_resolve_versions gives the
@@ -118,6 +118,11 @@ windows_build_harfbuzz() {
   mkdir -p "$prefix/include/harfbuzz"
   cp "$src"/src/hb.h "$src"/src/hb-*.h "$prefix/include/harfbuzz/"
   windows_pc "$prefix" harfbuzz 6.0.0 "-I\${includedir}/harfbuzz" -lharfbuzz freetype2
+  # Its subsetter, with which the tests make fonts that lack a character:
+  # the files of its own, the rest being in the archive above.
+  windows_archive "$prefix" harfbuzz-subset "$work" -O2 -w -std=c++11 -fno-exceptions -fno-rtti -I"$src/src" -- \
+    "$src"/src/hb-subset{,-cff-common,-cff1,-cff2,-input,-plan,-repacker}.cc "$src/src/graph/gsubgpos-context.cc"
+  windows_pc "$prefix" harfbuzz-subset 6.0.0 "-I\${includedir}/harfbuzz" -lharfbuzz-subset harfbuzz
   windows_licence "$prefix" HarfBuzz "HarfBuzz 6.0.0, under the MIT (\"Old MIT\") licence" "$src/COPYING"
 }
 
