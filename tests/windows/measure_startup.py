@@ -22,9 +22,9 @@ from desktops_test import start_openbox  # noqa: E402
 from harness import Session  # noqa: E402
 
 
-def time_to_menu(drv, start):
+def time_to_menu(drv):
     started = time.monotonic()
-    start()
+    drv.game = drv.s.start_game()
     drv.wait_menu()
     took = time.monotonic() - started
     drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game", timeout=20)
@@ -36,11 +36,7 @@ def measure_wine(wine_run, wine_dir, zip_path, runs, width, height):
     s = win.WineSession(wine_run, wine_dir, zip_path, width, height)
     try:
         drv = win.Driver(s)
-
-        def start():
-            drv.game = s.start_game()
-
-        return [time_to_menu(drv, start) for _ in range(runs)]
+        return [time_to_menu(drv) for _ in range(runs)]
     finally:
         s.close()
 
@@ -51,11 +47,7 @@ def measure_linux(binary, assets, runs, width, height):
     try:
         wm = start_openbox(s)
         drv = e2e_test.Driver(s)
-
-        def start():
-            drv.game = s.start_game()
-
-        return [time_to_menu(drv, start) for _ in range(runs)]
+        return [time_to_menu(drv) for _ in range(runs)]
     finally:
         if wm is not None:
             wm.close()
@@ -66,8 +58,10 @@ def main(argv):
     wine_run, wine_dir, zip_path, binary, assets = argv[1:6]
     runs = int(argv[6]) if len(argv) > 6 else 10
     width, height = map(int, argv[7].split("x")) if len(argv) > 7 else (1920, 1080)
-    for name, times in (("Windows build under Wine", measure_wine(wine_run, wine_dir, zip_path, runs, width, height)),
-                        ("Linux build", measure_linux(binary, assets, runs, width, height))):
+    for name, measure in (("Windows build under Wine", lambda: measure_wine(wine_run, wine_dir, zip_path, runs, width,
+                                                                           height)),
+                          ("Linux build", lambda: measure_linux(os.path.abspath(binary), os.path.abspath(assets), runs, width, height))):
+        times = measure()
         ms = sorted(round(t * 1000) for t in times)
         print(f"{name}: median {statistics.median(ms):.0f} ms over {runs} starts at {width}x{height} "
               f"(from {ms[0]} to {ms[-1]} ms)")
