@@ -97,10 +97,22 @@ def menu_button(label, subtitle):
     return reduce(image, MENU_SIZE)
 
 
+def save(image, name):
+    # Each image has fewer than 256 colours (alpha included), so a palette
+    # holds them exactly: a quarter of the bytes to inflate on every draw,
+    # the same pixels once decoded to RGBA.
+    colours = sorted(colour for _, colour in image.getcolors(256))
+    index = {colour: i for i, colour in enumerate(colours)}
+    indexed = Image.new("P", image.size)
+    indexed.putpalette([channel for colour in colours for channel in colour], "RGBA")
+    indexed.putdata([index[pixel] for pixel in image.getdata()])
+    indexed.save(os.path.join(ASSETS, name), optimize=True)
+
+
 def main():
-    close_button().save(os.path.join(ASSETS, "Close_button.png"), optimize=True)
+    save(close_button(), "Close_button.png")
     for name, label, subtitle in MENU_BUTTONS:
-        menu_button(label, subtitle).save(os.path.join(ASSETS, name), optimize=True)
+        save(menu_button(label, subtitle), name)
 
 
 if __name__ == "__main__":
