@@ -83,7 +83,7 @@ void SdlPlatform::open_window(Size size) {
   // environment still wins.
   const bool known = SDL_GetWindowPixelFormat(window_) != SDL_PIXELFORMAT_UNKNOWN;
   if (!known) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-  source_ = std::make_unique<SdlWindowSurface>(window_);
+  source_ = surface_source(window_);
   surface_ = std::make_unique<WindowSurface>(*source_);
   std::string error;
   if (surface_->open(size, error)) return;
@@ -95,6 +95,10 @@ void SdlPlatform::open_window(Size size) {
 }
 
 std::uint32_t SdlPlatform::window_flags() const { return SDL_WINDOW_FULLSCREEN_DESKTOP; }
+
+std::unique_ptr<SurfaceSource> SdlPlatform::surface_source(SDL_Window* window) {
+  return std::make_unique<SdlWindowSurface>(window);
+}
 
 void SdlPlatform::set_caption(const std::string& caption) { SDL_SetWindowTitle(window_, caption.c_str()); }
 

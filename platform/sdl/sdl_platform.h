@@ -39,6 +39,9 @@ class SdlPlatform : public Platform {
  protected:
   // The SDL_CreateWindow flags of open_window(): full screen on a desktop.
   virtual std::uint32_t window_flags() const;
+  // Where open_window() has the game draw and what shows it: the window's
+  // own surface, shown by SDL, on a desktop.
+  virtual std::unique_ptr<SurfaceSource> surface_source(SDL_Window* window);
 
   void end_process(int status) override;
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/web/canvas_frames.h"
+
 namespace platform {
 namespace {
 
@@ -26,5 +28,9 @@ Size screen_within(Size viewport) {
 Size WebPlatform::desktop_size() { return screen_within({viewport_width(), viewport_height()}); }
 
 std::uint32_t WebPlatform::window_flags() const { return 0; }
+
+std::unique_ptr<SurfaceSource> WebPlatform::surface_source(SDL_Window* window) {
+  return std::make_unique<CanvasFrames>(window);
+}
 
 }  // namespace platform

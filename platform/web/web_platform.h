@@ -24,6 +24,8 @@ class WebPlatform final : public SdlPlatform {
   // A plain window: asked for full screen, SDL would switch the browser to
   // full screen on the first click and letterbox the picture.
   std::uint32_t window_flags() const override;
+  // The canvas's own frames (canvas_frames.h), not SDL's converting path.
+  std::unique_ptr<SurfaceSource> surface_source(SDL_Window* window) override;
 };
 
 }  // namespace platform

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/web/canvas_frames.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+namespace platform {
+namespace {
+
+// The JavaScript below is not C++: clang-format would split its operators.
+// clang-format off
+
+// One ImageData over the frame's bytes, made again only when the memory or
+// the frame moved (a grown memory is a new buffer): putImageData copies
+// them into the canvas, with nothing converted on the way.
+EM_JS(void, put_frame, (const void* pixels, int width, int height), {
+  var frame = Module['oxtavelFrame'];
+  if (!frame || frame.buffer !== HEAPU8.buffer || frame.pixels !== pixels || frame.image.width !== width ||
+      frame.image.height !== height) {
+    frame = Module['oxtavelFrame'] = {
+      context: Module['canvas'].getContext('2d'),
+      buffer: HEAPU8.buffer,
+      pixels: pixels,
+      image: new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height)
+    };
+  }
+  frame.context.putImageData(frame.image, 0, 0);
+});
+
+// The browser's turn, as short as it can be: a message to itself comes back
+// as soon as the input, the painting and whatever else is due have run,
+// without the 4 ms that a chain of zero timeouts is held to. The program
+// resumes as after emscripten_sleep, through callUserCallback, which ends
+// it quietly when it calls exit().
+EM_JS(void, yield_to_browser, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var yielder = Module['oxtavelYield'];
+    if (!yielder) {
+      var channel = new MessageChannel();
+      yielder = Module['oxtavelYield'] = {port: channel.port2, waiting: null};
+      channel.port1.onmessage = function() {
+        var resume = yielder.waiting;
+        yielder.waiting = null;
+        if (resume) callUserCallback(resume);
+      };
+    }
+    yielder.waiting = wakeUp;
+    yielder.port.postMessage(0);
+  });
+});
+
+// clang-format on
+
+}  // namespace
+
+CanvasFrames::CanvasFrames(SDL_Window* window) : window_(window) {}
+
+CanvasFrames::~CanvasFrames() {
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Surface* CanvasFrames::surface() {
+  if (surface_) return surface_;
+  // The canvas keeps the size it was made with: so does the frame.
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  // ABGR8888 is the bytes R, G, B, A in memory. SDL's fills and blits onto
+  // it keep the alpha opaque, as the canvas's text blend does.
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+  return surface_;
+}
+
+bool CanvasFrames::show() {
+  if (!surface_) return false;
+  put_frame(surface_->pixels, surface_->w, surface_->h);
+  yield_to_browser();
+  return true;
+}
+
+}  // namespace platform
