@@ -13,8 +13,13 @@ set(oxtavel_site "${CMAKE_BINARY_DIR}/site")
 # best under Debian's own python3: so that a plain cmake --build works too.
 set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/bin/python3)
 
-add_executable(oxtavel_web app/main.cpp platform/web/binding.cpp platform/web/web_platform.cpp)
-target_link_libraries(oxtavel_web PRIVATE oxtavel_game)
+# Built for size, the game and its libraries alike (scripts/web.d/libraries.sh),
+# and optimised across all of them at the link.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+
+add_executable(oxtavel_web app/main.cpp platform/web/binding.cpp platform/web/canvas_frames.cpp
+                           platform/web/web_platform.cpp)
+target_link_libraries(oxtavel_web PRIVATE oxtavel_game PkgConfig::SDL2)
 set_target_properties(oxtavel_web PROPERTIES OUTPUT_NAME oxtavel SUFFIX .js RUNTIME_OUTPUT_DIRECTORY "${oxtavel_site}")
 # The data files sit in the root of the program's file system, which is its
 # working directory: the game reads them by the same names as on a desktop.
@@ -25,17 +30,36 @@ foreach(file IN LISTS OXTAVEL_DATA_FILES)
   list(APPEND oxtavel_data_paths "${PROJECT_SOURCE_DIR}/assets/${file}")
 endforeach()
 set(OXTAVEL_WEB_LINK_OPTIONS
-    # The game's pauses block it, and its main loop never waits: ASYNCIFY
-    # turns SDL_Delay into a wait that returns to the browser meanwhile, and
-    # lets each present (SDL_UpdateWindowSurface, by emscripten_sleep(0))
-    # return to it for a moment, which is what keeps the page live under a
-    # loop that never waits.
-    -sASYNCIFY
+    -Oz
+    -flto
     -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1
     # exit() ends the program and reaches the page's Module.onExit.
     -sEXIT_RUNTIME=1
     -sENVIRONMENT=web)
+# The game's pauses block it, and its main loop never waits: ASYNCIFY turns
+# SDL_Delay into a wait that returns to the browser meanwhile, and lets each
+# present (the canvas's yield_to_browser) return to it for a moment, which
+# is what keeps the page live under a loop that never waits. It instruments
+# only what can be on the stack then: what calls those waits directly,
+# which it finds itself, and what reaches them through a virtual call,
+# which it cannot follow: every routine of the game, listed from the game
+# library itself (cmake/asyncify_list.cmake).
+set(oxtavel_asyncify_list "${CMAKE_BINARY_DIR}/asyncify-add.txt")
+add_custom_command(
+  OUTPUT "${oxtavel_asyncify_list}"
+  COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:oxtavel_game> -DOUTPUT=${oxtavel_asyncify_list} -P
+          ${PROJECT_SOURCE_DIR}/cmake/asyncify_list.cmake
+  DEPENDS oxtavel_game ${PROJECT_SOURCE_DIR}/cmake/asyncify_list.cmake
+  VERBATIM)
+add_custom_target(oxtavel_asyncify_list DEPENDS "${oxtavel_asyncify_list}")
+add_dependencies(oxtavel_web oxtavel_asyncify_list)
+set_property(TARGET oxtavel_web APPEND PROPERTY LINK_DEPENDS "${oxtavel_asyncify_list}")
+target_link_options(
+  oxtavel_web PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=@${oxtavel_asyncify_list}"
+  "-sASYNCIFY_IMPORTS=[\"yield_to_browser\"]"
+  # SDL's spin lock waits only for another thread, and there is none.
+  "-sASYNCIFY_REMOVE=[\"SDL_AtomicLock\"]")
 target_link_options(oxtavel_web PRIVATE ${OXTAVEL_WEB_LINK_OPTIONS} ${oxtavel_preload})
 set_property(TARGET oxtavel_web APPEND PROPERTY LINK_DEPENDS "${oxtavel_data_paths}")
 
@@ -65,7 +89,7 @@ add_custom_target(oxtavel_site ALL DEPENDS "${oxtavel_site}/service-worker.js")
 set(oxtavel_bare_site "${CMAKE_BINARY_DIR}/bare-site")
 add_executable(oxtavel_bare_present tests/web/bare_present.cpp)
 target_link_libraries(oxtavel_bare_present PRIVATE PkgConfig::SDL2)
-target_link_options(oxtavel_bare_present PRIVATE ${OXTAVEL_WEB_LINK_OPTIONS})
+target_link_options(oxtavel_bare_present PRIVATE ${OXTAVEL_WEB_LINK_OPTIONS} -sASYNCIFY)
 set_target_properties(oxtavel_bare_present PROPERTIES OUTPUT_NAME oxtavel SUFFIX .js RUNTIME_OUTPUT_DIRECTORY
                                                       "${oxtavel_bare_site}")
 add_custom_command(

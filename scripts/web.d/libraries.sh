@@ -77,9 +77,13 @@ Libs: -L\${libdir} $libs
 EOF
 }
 
+# Every library is built for size, as bitcode that the game's link
+# optimises across (cmake/web.cmake links with -flto too).
+web_cflags=(-Oz -flto)
+
 web_build_zlib() {
   local src="$1" prefix="$2" work="$3"
-  web_archive "$prefix" z "$work" -O2 -w -- "$src"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
+  web_archive "$prefix" z "$work" "${web_cflags[@]}" -w -- "$src"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
   cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
   web_pc "$prefix" zlib 1.2.13 "-I\${includedir}" -lz ""
 }
@@ -88,26 +92,48 @@ web_build_libpng() {
   local src="$1" prefix="$2" work="$3"
   cp "$src/scripts/pnglibconf.h.prebuilt" "$prefix/include/pnglibconf.h"
   cp "$src/png.h" "$src/pngconf.h" "$prefix/include/"
-  web_archive "$prefix" png16 "$work" -O2 -w -DPNG_ARM_NEON_OPT=0 -I"$prefix/include" -- \
+  web_archive "$prefix" png16 "$work" "${web_cflags[@]}" -w -DPNG_ARM_NEON_OPT=0 -I"$prefix/include" -- \
     "$src"/{png,pngerror,pngget,pngmem,pngpread,pngread,pngrio,pngrtran,pngrutil,pngset,pngtrans,pngwio,pngwrite,pngwtran,pngwutil}.c
-  web_pc "$prefix" libpng 1.6.39 "-I\${includedir}" -lpng16 zlib
+  web_pc "$prefix" libpng 1.6.39 "-I\${includedir}" "-lpng16 -lz" zlib
 }
 
-# FreeType's own CMake build, reading compressed fonts through our zlib
-# (its bundled copy would clash with it at the link) and nothing else.
+# FreeType with only what an OpenType font of CFF outlines needs: the
+# sfnt tables, the CFF driver with the PostScript helpers it loads, and the
+# smooth rasteriser that FT_Outline_Render uses. Built from its module
+# sources directly, with its module list and options cut down to those, in
+# the headers installed with it.
 web_build_freetype() {
   local src="$1" prefix="$2" work="$3"
-  emcmake cmake -G Ninja -S "$src" -B "$work/freetype" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
-    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
-  cmake --build "$work/freetype" >/dev/null
-  cmake --install "$work/freetype" >/dev/null
+  local inc="$prefix/include/freetype2"
+  mkdir -p "$inc"
+  cp -r "$src/include/." "$inc/"
+  printf 'FT_USE_MODULE( %s )\n' "FT_Driver_ClassRec, cff_driver_class" "FT_Module_Class, psaux_module_class" \
+    "FT_Module_Class, psnames_module_class" "FT_Module_Class, pshinter_module_class" \
+    "FT_Module_Class, sfnt_module_class" "FT_Renderer_Class, ft_smooth_renderer_class" \
+    >"$inc/freetype/config/ftmodule.h"
+  # No compressed, Mac, TrueType-only, bitmap, colour or variable fonts, and
+  # no list of glyph names to find characters by (the font has a cmap).
+  local option
+  for option in FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_MAC_FONTS \
+    FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK FT_CONFIG_OPTION_INCREMENTAL FT_CONFIG_OPTION_SVG \
+    TT_CONFIG_OPTION_EMBEDDED_BITMAPS TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_BDF \
+    TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BYTECODE_INTERPRETER AF_CONFIG_OPTION_CJK \
+    FT_CONFIG_OPTION_ADOBE_GLYPH_LIST; do
+    sed -i "s|^#define $option\\b.*|/* #undef $option */|" "$inc/freetype/config/ftoption.h"
+  done
+  web_archive "$prefix" freetype "$work" "${web_cflags[@]}" -w -DFT2_BUILD_LIBRARY -I"$inc" -- \
+    "$src"/src/base/{ftsystem,ftinit,ftdebug,ftbase,ftbbox}.c \
+    "$src"/src/{sfnt/sfnt,cff/cff,psaux/psaux,psnames/psnames,pshinter/pshinter,smooth/smooth}.c
+  web_pc "$prefix" freetype2 2.12.1 "-I\${includedir}/freetype2" -lfreetype ""
 }
 
-# HarfBuzz as its one-file build, with the FreeType functions the game uses.
+# HarfBuzz as its one-file build, with the FreeType functions the game uses,
+# in its smallest configuration (HB_TINY): OpenType shaping without what
+# only other kinds of font or other uses of the library need.
 web_build_harfbuzz() {
   local src="$1" prefix="$2" work="$3"
-  web_archive "$prefix" harfbuzz "$work" -O2 -w -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 \
+  web_archive "$prefix" harfbuzz "$work" "${web_cflags[@]}" -w -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 \
+    -DHB_TINY \
     -I"$prefix/include/freetype2" -- "$src/src/harfbuzz.cc"
   mkdir -p "$prefix/include/harfbuzz"
   cp "$src"/src/hb.h "$src"/src/hb-*.h "$prefix/include/harfbuzz/"
@@ -115,16 +141,23 @@ web_build_harfbuzz() {
 }
 
 # SDL's own CMake build with only what the game uses: video, events and
-# timers. Its configure runs one check after another; try-compiling to
+# timers, no video drivers but the browser's, and no blitters for the kinds
+# of surface it never has (1- and 8-bit, 16-bit RGB565, run-length encoded,
+# YUV). Its configure runs one
+# check after another; try-compiling to
 # static libraries and handing the compiler's versions down to each check
 # spares most of each check's time.
 web_build_sdl() {
   local src="$1" prefix="$2" work="$3"
   local off=() o
-  for o in AUDIO JOYSTICK HAPTIC HIDAPI POWER THREADS FILESYSTEM SENSOR LOCALE MISC RENDER OPENGL OPENGLES SYSTEM_ICONV TEST; do
+  for o in AUDIO JOYSTICK HAPTIC HIDAPI POWER THREADS FILESYSTEM SENSOR LOCALE MISC RENDER OPENGL OPENGLES SYSTEM_ICONV TEST \
+    FILE LOADSO CPUINFO DUMMYVIDEO OFFSCREEN DISKAUDIO DUMMYAUDIO; do
     off+=("-DSDL_$o=OFF")
   done
-  emcmake cmake -G Ninja -S "$src" -B "$work/sdl" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  local flags="${web_cflags[*]} -DNDEBUG" have
+  for have in BLIT_0 BLIT_1 BLIT_N_RGB565 RLE YUV; do flags+=" -DSDL_HAVE_$have=0"; done
+  emcmake cmake -G Ninja -S "$src" -B "$work/sdl" -DCMAKE_BUILD_TYPE=MinSizeRel "-DCMAKE_C_FLAGS_MINSIZEREL=$flags" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON "${off[@]}" \
     -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY \
     "-DCMAKE_TRY_COMPILE_PLATFORM_VARIABLES=CMAKE_C_COMPILER_VERSION;CMAKE_CXX_COMPILER_VERSION;EMSCRIPTEN_VERSION" \
