@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser figures of docs/performance.md, in one run: the site's files
 // (as served and gzip-compressed), the time from navigation to the first
-// complete menu frame, and the time of a pass in the menu beside the floor,
-// a bare SDL program presenting the same canvas in the same page. The two
-// pages are loaded in turn, ROUNDS times each, every load in a fresh browser
-// context (no cache, no service worker).
+// complete menu frame, the time of a pass in the menu and the presents a
+// second beside the floor, a bare SDL program presenting the same canvas in
+// the same page, and in the game how long a click on Classic takes to show
+// its board and a mark placed by a click and by Shift+digit takes to show.
+// The two pages are loaded in turn, ROUNDS times each, every load in a fresh
+// browser context (no cache, no service worker). SCALE is the device pixel
+// ratio: the canvas has WIDTH x HEIGHT times SCALE pixels.
 //
-// Usage: node measure.cjs BUILD-WEB [WIDTHxHEIGHT] [ROUNDS] [SECONDS]
+// Usage: node measure.cjs BUILD-WEB [WIDTHxHEIGHT[@SCALE]] [ROUNDS] [SECONDS]
 'use strict';
 
 const fs = require('fs');
@@ -36,14 +39,52 @@ function siteFiles(site) {
   return out.sort((a, b) => b.size - a.size);
 }
 
+// When the page saw the last mouse button or digit key go down, on the
+// clock of the probe's frame times.
+const INPUT_TIMES = `
+window.addEventListener('mousedown', (e) => (window.__inputAt = e.timeStamp), true);
+window.addEventListener('keydown', (e) => { if (/^Digit/.test(e.code)) window.__inputAt = e.timeStamp; }, true);`;
+
+// From the input that `act` makes to the first frame whose view passes
+// `shows`, in ms.
+async function answer(page, act, shows) {
+  const from = await page.evaluate(() => window.__probe.views.length);
+  await act();
+  const found = await waitUntil('the answer', () => page.evaluate((i, test) => {
+    const v = window.__probe.views.slice(i).find((x) => new RegExp(test).test(x.view));
+    return v ? v.t - window.__inputAt : null;
+  }, from, shows), 30000);
+  return found;
+}
+
+// In the game: Classic by a click, a mark by a click on cell 5, the
+// computer's reply, then a mark by Shift and the digit of a free cell.
+async function answers(page, l, scale) {
+  const at = (r) => [(r[0] + r[2] / 2) / scale, (r[1] + r[3] / 2) / scale];
+  const board = await answer(page, () => page.mouse.click(...at(l.play)), '^board3:$');
+  const click = await answer(page, () => page.mouse.click(...at(l.cells[3][4])), '^board3:5$');
+  await waitUntil('the reply', () => page.evaluate(() => /^board3:(\d,5|5,\d)$/.test(window.__probe.look())), 10000);
+  const taken = (await page.evaluate(() => window.__probe.look())).split(':')[1].split(',').map(Number);
+  const n = [1, 2, 3, 4, 6, 7, 8, 9].find((c) => !taken.includes(c));
+  await page.keyboard.down('Shift');
+  const key = await answer(page, async () => {
+    await page.keyboard.down(`Digit${n}`);
+    await sleep(250);
+    await page.keyboard.up(`Digit${n}`);
+  }, `^board3:.*\\b${n}\\b`);
+  await page.keyboard.up('Shift');
+  return {board, click, key};
+}
+
 // One load: the first frame that shows the whole menu, then every present
-// for `seconds` with the program left alone.
-async function load(browser, url, W, H, seconds, wantMenu) {
+// for `seconds` with the program left alone; in the game, the answers.
+async function load(browser, url, W, H, scale, seconds, wantMenu) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
-    await page.setViewport({width: W, height: H, deviceScaleFactor: 1});
-    await page.evaluateOnNewDocument(`${PROBE}\nwindow.__probe.layout = ${JSON.stringify(layout(W, H))};`);
+    await page.setViewport({width: W, height: H, deviceScaleFactor: scale});
+    const l = layout(W * scale, H * scale);
+    await page.evaluateOnNewDocument(`${PROBE}\nwindow.__probe.layout = ${JSON.stringify(l)};${INPUT_TIMES}`);
     await page.goto(url, {waitUntil: 'load'});
     const menuAt = await waitUntil('the first frame', () => page.evaluate((menu) => {
       const p = window.__probe;
@@ -54,8 +95,10 @@ async function load(browser, url, W, H, seconds, wantMenu) {
     await page.evaluate(() => (window.__probe.times = []));
     await sleep(seconds * 1000);
     const times = await page.evaluate(() => window.__probe.times);
+    await page.evaluate(() => (window.__probe.times = null));
     const passes = times.slice(1).map((t, i) => t - times[i]);
-    return {menuAt, passes};
+    const rate = (times.length - 1) / ((times[times.length - 1] - times[0]) / 1000);
+    return {menuAt, passes, rate, answers: wantMenu ? await answers(page, l, scale) : null};
   } finally {
     await context.close();
   }
@@ -64,10 +107,12 @@ async function load(browser, url, W, H, seconds, wantMenu) {
 async function main() {
   const [build, size = '1920x1080', roundsArg = '3', secondsArg = '5'] = process.argv.slice(2);
   if (!build) {
-    console.error('usage: measure.cjs BUILD-WEB [WIDTHxHEIGHT] [ROUNDS] [SECONDS]');
+    console.error('usage: measure.cjs BUILD-WEB [WIDTHxHEIGHT[@SCALE]] [ROUNDS] [SECONDS]');
     process.exit(2);
   }
-  const [W, H] = size.split('x').map(Number);
+  const [viewport, scaleArg = '1'] = size.split('@');
+  const [W, H] = viewport.split('x').map(Number);
+  const scale = Number(scaleArg);
   const rounds = Number(roundsArg);
   const seconds = Number(secondsArg);
   const game = await startServer(path.join(build, 'site'));
@@ -77,8 +122,8 @@ async function main() {
   const results = {game: [], bare: []};
   try {
     for (let r = 0; r < rounds; r++) {
-      results.game.push(await load(browser, game.url, W, H, seconds, true));
-      results.bare.push(await load(browser, bare.url, W, H, seconds, false));
+      results.game.push(await load(browser, game.url, W, H, scale, seconds, true));
+      results.bare.push(await load(browser, bare.url, W, H, scale, seconds, false));
     }
   } finally {
     await browser.close().catch(() => {});
@@ -99,7 +144,8 @@ async function main() {
   console.log(`| all | ${total} | ${totalGzip} |\n`);
   // A pass of the game's main loop presents twice (the close button, then
   // the pass's end): its floor is two presents of the bare program.
-  console.log(`## ${W} x ${H}, ${rounds} loads of each in turn, ${seconds} s of passes per load\n`);
+  console.log(`## ${W} x ${H} at ${scale}x (a canvas of ${W * scale} x ${H * scale}), ${rounds} loads of each in turn, ` +
+              `${seconds} s of passes per load\n`);
   const stats = {};
   for (const [name, runs] of Object.entries(results)) {
     const presents = runs.flatMap((r) => r.passes);
@@ -107,6 +153,7 @@ async function main() {
       median: 2 * median(presents),
       mean: (2 * presents.reduce((a, b) => a + b, 0)) / presents.length,
       first: runs.map((r) => r.menuAt),
+      rate: median(runs.map((r) => r.rate)),
     };
   }
   const g = stats.game;
@@ -119,6 +166,13 @@ async function main() {
   console.log(`| navigation to the first complete menu frame (floor: its first frame), median | ` +
               `${median(g.first).toFixed(0)} ms | ${median(b.first).toFixed(0)} ms | ` +
               `${(median(g.first) / median(b.first)).toFixed(2)}x |`);
+  console.log(`| presents a second in the menu, median of the loads | ${g.rate.toFixed(1)} | ${b.rate.toFixed(1)} | ` +
+              `${(g.rate / b.rate).toFixed(2)}x |`);
+  for (const [what, key] of [['a click on Classic to its board', 'board'], ['a click on a cell to its mark', 'click'],
+                             ['Shift+digit to its mark', 'key']]) {
+    const all = results.game.map((r) => r.answers[key]);
+    console.log(`| ${what}, median (each load's) | ${median(all).toFixed(0)} ms (${all.map((t) => t.toFixed(0)).join(', ')}) | | |`);
+  }
   console.log(`\neach load's first complete menu frame: ${g.first.map((t) => t.toFixed(0)).join(', ')} ms; ` +
               `the floor's first frame: ${b.first.map((t) => t.toFixed(0)).join(', ')} ms`);
 }
