@@ -16,10 +16,15 @@ self.addEventListener('install', (event) => {
     .then(() => self.skipWaiting()));
 });
 
+// Earlier builds named their caches "oxtavel-" and a version, whatever
+// their scope; nothing reads those any more.
+const FORMER_CACHE = /^oxtavel-[0-9a-f]{16}$/;
+const outdated = (key) => (key.startsWith(CACHE_PREFIX) && key !== CACHE) || FORMER_CACHE.test(key);
+
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     caches.keys()
-      .then((keys) => Promise.all(keys.filter((k) => k.startsWith(CACHE_PREFIX) && k !== CACHE).map((k) => caches.delete(k))))
+      .then((keys) => Promise.all(keys.filter(outdated).map((k) => caches.delete(k))))
       .then(() => self.clients.claim()));
 });
 

@@ -59,9 +59,15 @@ const cases = {
     const copy = copyOf(site, path.join(root, 'site'));
     const options = {server: ['--max-age', '600'], userDataDir: path.join(root, 'profile')};
     await withSession(copy, 1280, 720, async (s) => {
+      // A cache as earlier builds named theirs, left on the host.
+      const former = 'oxtavel-0123456789abcdef';
+      await s.open(`${s.url}oxtavel.webmanifest`);
+      await s.page.evaluate((name) => caches.open(name).then(() => undefined), former);
       await s.open();
       await menu(s, 'on the first visit');
       await workerReady(s, 'the first build');
+      const kept = await s.page.evaluate(() => caches.keys());
+      check(!kept.includes(former), `the worker left the former cache ${former}: ${kept.join(', ')}`);
       rebuild(copy, 2);
       await s.page.reload({waitUntil: 'load'});
       await menu(s, 'after a reload');
