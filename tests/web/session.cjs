@@ -171,7 +171,6 @@ class Session {
     this.page.on('pageerror', (error) => this.pageErrors.push(String(error && error.message || error)));
     this.page.on('console', (message) => {
       if (message.type() === 'error') this.consoleErrors.push(message.text());
-      if (message.text().includes('oxtavel-debug')) process.stderr.write(message.text() + ' ' + Date.now() + '\n');
     });
     await this.page.evaluateOnNewDocument(`${PROBE}\nwindow.__probe.layout = ${JSON.stringify(this.l)};`);
   }
