@@ -503,19 +503,26 @@ def main(argv):
     width, height, *depth = map(int, argv[4].split("x"))
     s = Session(binary, assets, width, height, depth=depth[0] if depth else 24)
     drv = Driver(s)
+    run_case(s, lambda: CASES[case](drv), lambda: s.display.frame() if s.display.map else drv.last_frame,
+             f"e2e-failure-{case}-{width}x{height}.png")
+
+
+def run_case(session, case, screen, name):
+    """Runs CASE, then closes SESSION. A failing case keeps the screen as it
+    was (SCREEN gives it) in NAME in the working folder, to see what went
+    wrong."""
     try:
-        CASES[case](drv)
+        case()
     except BaseException:
-        # Keep the screen as it was, to see what went wrong.
-        out = os.path.join(os.getcwd(), f"e2e-failure-{case}-{width}x{height}.png")
+        out = os.path.join(os.getcwd(), name)
         try:
-            (s.display.frame() if s.display.map else drv.last_frame).save_png(out)
+            screen().save_png(out)
             print(f"screen at the failure: {out}", file=sys.stderr)
         except Exception:
             pass
         raise
     finally:
-        s.close()
+        session.close()
 
 
 if __name__ == "__main__":

@@ -541,6 +541,26 @@ class Display:
         self.proc = None
 
 
+def find_stable_window(game, what, search, timeout):
+    """The one visible window that xdotool search SEARCH finds, once the same
+    one has stood for a moment; a game that ends meanwhile fails at once."""
+    seen = {"id": None, "since": 0.0}
+
+    def stable():
+        check(game.running(), f"the game ended with status {game.proc.poll()}: {game.stderr()}")
+        r = game.display.run("xdotool", "search", "--onlyvisible", *search)
+        ids = r.stdout.split()
+        now = time.monotonic()
+        if len(ids) != 1:
+            seen["id"] = None
+            return None
+        if ids[0] != seen["id"]:
+            seen["id"], seen["since"] = ids[0], now
+        return ids[0] if now - seen["since"] > 0.3 else None
+
+    return wait_until(what, stable, timeout=timeout, interval=0.05)
+
+
 class Game:
     """The built game, run in a folder holding the data files given."""
 
@@ -566,21 +586,7 @@ class Game:
 
     def find_window(self):
         """The game's mapped window, once the same one has stood for a while."""
-        seen = {"id": None, "since": 0}
-
-        def stable():
-            check(self.running(), f"the game ended with status {self.proc.poll()}: {self.stderr()}")
-            r = self.display.run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid))
-            ids = r.stdout.split()
-            now = time.monotonic()
-            if len(ids) != 1:
-                seen["id"] = None
-                return None
-            if ids[0] != seen["id"]:
-                seen["id"], seen["since"] = ids[0], now
-            return ids[0] if now - seen["since"] > 0.3 else None
-
-        self.window = wait_until("the game's window", stable, timeout=30, interval=0.05)
+        self.window = find_stable_window(self, "the game's window", ("--pid", str(self.proc.pid)), timeout=30)
         return self.window
 
     def stop(self):

@@ -15,15 +15,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2e_test  # noqa: E402
 from desktops_test import start_openbox  # noqa: E402
-from harness import (CAPTION, Display, Layout, check, end_process, need_tools, run_main,  # noqa: E402
-                     wait_until)
-from e2e_test import check_interval  # noqa: E402
+from harness import (CAPTION, Display, Layout, check, end_process, find_stable_window, need_tools,  # noqa: E402
+                     run_main, wait_until)
+from e2e_test import check_interval, run_case  # noqa: E402
 
 # The title of the game's message box, which is not the window's caption.
 BOX_TITLE = "Oxtavel"
@@ -60,21 +59,7 @@ class WineGame:
     def find_named(self, name, what, timeout=60):
         """The one visible window of that exact name, once it has stood for
         a moment. Wine's start in a fresh prefix takes seconds."""
-        seen = {"id": None, "since": 0.0}
-
-        def stable():
-            check(self.running(), f"the game ended with status {self.proc.poll()}: {self.stderr()}")
-            r = self.display.run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(name)}$")
-            ids = r.stdout.split()
-            now = time.monotonic()
-            if len(ids) != 1:
-                seen["id"] = None
-                return None
-            if ids[0] != seen["id"]:
-                seen["id"], seen["since"] = ids[0], now
-            return ids[0] if now - seen["since"] > 0.3 else None
-
-        return wait_until(what, stable, timeout=timeout, interval=0.05)
+        return find_stable_window(self, what, ("--name", f"^{re.escape(name)}$"), timeout)
 
     def find_window(self):
         self.window = self.find_named(CAPTION, "the game's window")
@@ -241,18 +226,7 @@ def main(argv):
     width, height = map(int, argv[5].split("x")) if len(argv) > 5 else (1280, 800)
     s = WineSession(wine_run, wine_dir, zip_path, width, height)
     drv = Driver(s)
-    try:
-        CASES[case](drv)
-    except BaseException:
-        out = os.path.join(os.getcwd(), f"windows-e2e-failure-{case}-{width}x{height}.png")
-        try:
-            s.display.frame().save_png(out)
-            print(f"screen at the failure: {out}", file=sys.stderr)
-        except Exception:
-            pass
-        raise
-    finally:
-        s.close()
+    run_case(s, lambda: CASES[case](drv), s.display.frame, f"windows-e2e-failure-{case}-{width}x{height}.png")
 
 
 if __name__ == "__main__":
