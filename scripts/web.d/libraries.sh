@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The libraries of the web build (SDL2, FreeType, HarfBuzz, libpng, zlib),
 # from Debian's source packages, built with emcc into a prefix of their own.
-# Sourced by scripts/web after versions.sh; web_libraries PREFIX APT_DIR
-# builds the versions of web_resolve_versions unless PREFIX is complete.
+# Sourced by scripts/web after versions.sh and scripts/lib/library_build.sh;
+# web_libraries PREFIX APT_DIR builds the versions of web_resolve_versions
+# unless PREFIX is complete.
 
 # Where the libraries and the test tools are kept, outside the clone.
 web_cache_dir() {
@@ -41,24 +42,9 @@ web_source_dir() {
   echo "${dirs[0]%/}"
 }
 
-# Compiles the C or C++ files given after -- in parallel, then archives the
-# objects into PREFIX/lib/libNAME.a. Flags come before the --.
+# web_archive PREFIX NAME WORK FLAGS... -- FILES...: see library_archive.
 web_archive() {
-  local prefix="$1" name="$2" work="$3"
-  shift 3
-  local flags=()
-  while [ "$1" != "--" ]; do
-    flags+=("$1")
-    shift
-  done
-  shift
-  mkdir -p "$work/$name"
-  local src
-  for src in "$@"; do printf '%s\0' "$src"; done |
-    xargs -0 -P "$(nproc)" -I{} sh -c 'f="$1"; shift; o="$0/$(basename "$f").o"
-      case "$f" in *.cc|*.cpp) c=em++ ;; *) c=emcc ;; esac
-      exec "$c" "$@" -c "$f" -o "$o"' "$work/$name" {} "${flags[@]}"
-  emar rcs "$prefix/lib/lib$name.a" "$work/$name"/*.o
+  library_archive emcc em++ emar "$@"
 }
 
 web_pc() {
@@ -169,60 +155,19 @@ web_build_sdl() {
   cmake --install "$work/sdl" >/dev/null
 }
 
-# Each step in the background with its own log; a failed step shows its log.
-web_step() {
-  local log="$1"
-  shift
-  local started=$SECONDS
-  if "$@" >"$log" 2>&1; then
-    echo "web: $(basename "$log" .log) built in $((SECONDS - started)) s"
-  else
-    echo "web: building $(basename "$log" .log) failed:" >&2
-    tail -40 "$log" >&2
-    return 1
-  fi
+# SDL's long serial configure runs beside the chain zlib, libpng,
+# FreeType, HarfBuzz.
+web_side() {
+  local s="$1" tmp="$2" work="$3"
+  library_step web "$work/SDL2.log" web_build_sdl "$(web_source_dir "$s" libsdl2)" "$tmp" "$work"
+}
+
+# The prefix is written into the .pc files.
+web_relocate() {
+  local tmp="$1" prefix="$2"
+  sed -i "s|$tmp|$prefix|g" "$tmp"/lib/pkgconfig/*.pc
 }
 
 web_libraries() {
-  local prefix="$1" apt_dir="$2"
-  [ -f "$prefix/complete" ] && return 0
-  local work
-  work="$(mktemp -d)"
-  local started=$SECONDS
-  echo "web: building the libraries into $prefix (once for these versions)"
-  web_fetch_sources "$apt_dir" "$work/src" || {
-    rm -rf "$work"
-    return 1
-  }
-  local tmp="$prefix.partial"
-  rm -rf "$tmp"
-  mkdir -p "$tmp/include" "$tmp/lib/pkgconfig"
-  local s="$work/src"
-  # SDL's long serial configure runs beside the chain zlib, libpng,
-  # FreeType, HarfBuzz.
-  web_step "$work/SDL2.log" web_build_sdl "$(web_source_dir "$s" libsdl2)" "$tmp" "$work" &
-  local sdl_pid=$!
-  local chain=0
-  web_step "$work/zlib.log" web_build_zlib "$(web_source_dir "$s" zlib)" "$tmp" "$work" &&
-    web_step "$work/libpng.log" web_build_libpng "$(web_source_dir "$s" libpng1.6)" "$tmp" "$work" &&
-    web_step "$work/FreeType.log" web_build_freetype "$(web_source_dir "$s" freetype)" "$tmp" "$work" &&
-    web_step "$work/HarfBuzz.log" web_build_harfbuzz "$(web_source_dir "$s" harfbuzz)" "$tmp" "$work" || chain=1
-  local sdl=0
-  wait "$sdl_pid" || sdl=1
-  rm -rf "$work"
-  if [ "$chain" -ne 0 ] || [ "$sdl" -ne 0 ]; then
-    rm -rf "$tmp"
-    return 1
-  fi
-  # The prefix is written into the .pc files: build in place, then move.
-  sed -i "s|$tmp|$prefix|g" "$tmp"/lib/pkgconfig/*.pc
-  touch "$tmp/complete"
-  rm -rf "$prefix"
-  mv "$tmp" "$prefix"
-  # Libraries built for other versions are of no further use.
-  local other
-  for other in "$(dirname "$prefix")"/libs-*; do
-    [ "$other" = "$prefix" ] || rm -rf "$other"
-  done
-  echo "web: the libraries took $((SECONDS - started)) s"
+  library_prefix web "$@"
 }

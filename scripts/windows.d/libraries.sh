@@ -5,8 +5,8 @@
 # mingw-w64 into a prefix of their own. Each library's licence is kept in
 # PREFIX/share/licenses for the zip's notices. Sourced by scripts/windows
 # after scripts/web.d/libraries.sh, whose web_resolve_versions gives the
-# versions; windows_libraries PREFIX APT_DIR builds them unless PREFIX is
-# complete already.
+# versions, and scripts/lib/library_build.sh; windows_libraries PREFIX
+# APT_DIR builds them unless PREFIX is complete already.
 
 windows_toolchain="$root/cmake/windows-toolchain.cmake"
 
@@ -15,24 +15,10 @@ windows_cache_dir() {
   echo "${OXTAVEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/oxtavel-windows}"
 }
 
-# Compiles the C or C++ files given after -- in parallel, then archives the
-# objects into PREFIX/lib/libNAME.a. Flags come before the --.
+# windows_archive PREFIX NAME WORK FLAGS... -- FILES...: see
+# library_archive.
 windows_archive() {
-  local prefix="$1" name="$2" work="$3"
-  shift 3
-  local flags=()
-  while [ "$1" != "--" ]; do
-    flags+=("$1")
-    shift
-  done
-  shift
-  mkdir -p "$work/$name"
-  local src
-  for src in "$@"; do printf '%s\0' "$src"; done |
-    xargs -0 -P "$(nproc)" -I{} sh -c 'f="$1"; shift; o="$0/$(basename "$f").o"
-      case "$f" in *.cc|*.cpp) c=x86_64-w64-mingw32-g++-posix ;; *) c=x86_64-w64-mingw32-gcc-posix ;; esac
-      exec "$c" "$@" -c "$f" -o "$o"' "$work/$name" {} "${flags[@]}"
-  x86_64-w64-mingw32-ar rcs "$prefix/lib/lib$name.a" "$work/$name"/*.o
+  library_archive x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar "$@"
 }
 
 windows_pc() {
@@ -161,64 +147,20 @@ windows_build_googletest() {
   cmake --install "$work/googletest"
 }
 
-# Each step in the background with its own log; a failed step shows its log.
-windows_step() {
-  local log="$1"
-  shift
-  local started=$SECONDS
-  if "$@" >"$log" 2>&1; then
-    echo "windows: $(basename "$log" .log) built in $((SECONDS - started)) s"
-  else
-    echo "windows: building $(basename "$log" .log) failed:" >&2
-    tail -40 "$log" >&2
-    return 1
-  fi
+# SDL's long serial configure, then GoogleTest, run beside the chain zlib,
+# libpng, FreeType, HarfBuzz (HarfBuzz, one big file, the longest step).
+windows_side() {
+  local s="$1" tmp="$2" work="$3"
+  library_step windows "$work/SDL2.log" windows_build_sdl "$(web_source_dir "$s" libsdl2)" "$tmp" "$work" &&
+    library_step windows "$work/GoogleTest.log" windows_build_googletest /usr/src/googletest "$tmp" "$work"
+}
+
+# The prefix is written into the .pc and CMake files.
+windows_relocate() {
+  local tmp="$1" prefix="$2"
+  grep -rlF "$tmp" "$tmp/lib" | xargs -r sed -i "s|$tmp|$prefix|g"
 }
 
 windows_libraries() {
-  local prefix="$1" apt_dir="$2"
-  [ -f "$prefix/complete" ] && return 0
-  local work
-  work="$(mktemp -d)"
-  local started=$SECONDS
-  echo "windows: building the libraries into $prefix (once for these versions)"
-  web_fetch_sources "$apt_dir" "$work/src" || {
-    rm -rf "$work"
-    return 1
-  }
-  local tmp="$prefix.partial"
-  rm -rf "$tmp"
-  mkdir -p "$tmp/include" "$tmp/lib/pkgconfig"
-  local s="$work/src"
-  # SDL's long serial configure, then GoogleTest, run beside the chain zlib,
-  # libpng, FreeType, HarfBuzz (HarfBuzz, one big file, the longest step).
-  {
-    windows_step "$work/SDL2.log" windows_build_sdl "$(web_source_dir "$s" libsdl2)" "$tmp" "$work" &&
-      windows_step "$work/GoogleTest.log" windows_build_googletest /usr/src/googletest "$tmp" "$work"
-  } &
-  local side_pid=$!
-  local chain=0
-  windows_step "$work/zlib.log" windows_build_zlib "$(web_source_dir "$s" zlib)" "$tmp" "$work" &&
-    windows_step "$work/libpng.log" windows_build_libpng "$(web_source_dir "$s" libpng1.6)" "$tmp" "$work" &&
-    windows_step "$work/FreeType.log" windows_build_freetype "$(web_source_dir "$s" freetype)" "$tmp" "$work" &&
-    windows_step "$work/HarfBuzz.log" windows_build_harfbuzz "$(web_source_dir "$s" harfbuzz)" "$tmp" "$work" || chain=1
-  local side=0
-  wait "$side_pid" || side=1
-  rm -rf "$work"
-  if [ "$chain" -ne 0 ] || [ "$side" -ne 0 ]; then
-    rm -rf "$tmp"
-    return 1
-  fi
-  # The prefix is written into the .pc and CMake files: build in place,
-  # then move.
-  grep -rlF "$tmp" "$tmp/lib" | xargs -r sed -i "s|$tmp|$prefix|g"
-  touch "$tmp/complete"
-  rm -rf "$prefix"
-  mv "$tmp" "$prefix"
-  # Libraries built for other versions are of no further use.
-  local other
-  for other in "$(dirname "$prefix")"/libs-*; do
-    [ "$other" = "$prefix" ] || rm -rf "$other"
-  done
-  echo "windows: the libraries took $((SECONDS - started)) s"
+  library_prefix windows "$@"
 }
