@@ -161,10 +161,12 @@ std::vector<std::uint8_t> SdlPlatform::read_data_file(const std::string& name) {
 }
 
 std::string SdlPlatform::data_folder() {
-  // The folder as the game sees it: the name alone does not say where it looked.
+  // The folder as the game sees it: the name alone does not say where it
+  // looked. In UTF-8, as stderr and Windows' message box take it, not the
+  // system's narrow code page, which could not hold every folder's name.
   std::error_code failed;
-  const std::string folder = std::filesystem::current_path(failed).string();
-  return failed ? "" : folder;
+  const std::u8string folder = std::filesystem::current_path(failed).u8string();
+  return failed ? "" : std::string(folder.begin(), folder.end());
 }
 
 void SdlPlatform::report_failure(const std::string& line) { std::fprintf(stderr, "oxtavel: %s\n", line.c_str()); }

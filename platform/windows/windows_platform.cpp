@@ -59,14 +59,6 @@ std::vector<std::uint8_t> WindowsPlatform::read_data_file(const std::string& nam
   return SdlPlatform::read_data_file(name);
 }
 
-std::string WindowsPlatform::data_folder() {
-  // In UTF-8, as stderr and the message box take it: the system's narrow
-  // code page could not hold every folder's name.
-  std::error_code failed;
-  const std::u8string folder = fs::current_path(failed).u8string();
-  return failed ? "" : std::string(folder.begin(), folder.end());
-}
-
 void WindowsPlatform::report_failure(const std::string& line) {
   SdlPlatform::report_failure(line);
   // Started from the desktop the program has no console, and stderr goes

@@ -14,7 +14,6 @@ class WindowsPlatform final : public SdlPlatform {
  public:
   void init_media() override;
   std::vector<std::uint8_t> read_data_file(const std::string& name) override;
-  std::string data_folder() override;
   void report_failure(const std::string& line) override;
 
  private:
