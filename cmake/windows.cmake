@@ -15,12 +15,8 @@
 add_link_options(-static)
 
 set(OXTAVEL_WINDOWS_LIBRARIES "" CACHE PATH "Prefix of the libraries cross-built for the Windows build (scripts/windows sets it)")
-# Debian's own Python, which has Debian's Pillow.
-if(EXISTS /usr/bin/python3)
-  set(OXTAVEL_PYTHON /usr/bin/python3)
-else()
-  find_program(OXTAVEL_PYTHON python3 REQUIRED)
-endif()
+# Debian's own Python, which has Debian's Pillow, for the icon.
+oxtavel_find_python(OXTAVEL_PYTHON REQUIRED)
 
 # The icon, from the desktop icon's PNGs, and the version resource.
 set(oxtavel_icon_sizes 16 24 32 48 64 128 256)

@@ -27,6 +27,25 @@ library_archive() {
   "$ar" rcs "$prefix/lib/lib$name.a" "$work/$name"/*.o
 }
 
+# library_pc ABOUT FIELD PREFIX NAME VERSION CFLAGS LIBS REQUIRES: writes
+# PREFIX/lib/pkgconfig/NAME.pc, the libraries it needs in the field FIELD
+# (Requires, or Requires.private).
+library_pc() {
+  local about="$1" field="$2" prefix="$3" name="$4" version="$5" cflags="$6" libs="$7" requires="$8"
+  cat >"$prefix/lib/pkgconfig/$name.pc" <<EOF
+prefix=$prefix
+includedir=\${prefix}/include
+libdir=\${prefix}/lib
+
+Name: $name
+Description: $name $about
+Version: $version
+$field: $requires
+Cflags: $cflags
+Libs: -L\${libdir} $libs
+EOF
+}
+
 # library_step TAG LOG COMMAND...: runs a step with its own log; a failed
 # step shows its log.
 library_step() {

@@ -47,20 +47,9 @@ web_archive() {
   library_archive emcc em++ emar "$@"
 }
 
+# web_pc PREFIX NAME VERSION CFLAGS LIBS REQUIRES: see library_pc.
 web_pc() {
-  local prefix="$1" name="$2" version="$3" cflags="$4" libs="$5" requires="$6"
-  cat >"$prefix/lib/pkgconfig/$name.pc" <<EOF
-prefix=$prefix
-includedir=\${prefix}/include
-libdir=\${prefix}/lib
-
-Name: $name
-Description: $name built with emcc for the web build
-Version: $version
-Requires.private: $requires
-Cflags: $cflags
-Libs: -L\${libdir} $libs
-EOF
+  library_pc "built with emcc for the web build" Requires.private "$@"
 }
 
 # Every library is built for size, as bitcode that the game's link

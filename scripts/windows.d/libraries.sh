@@ -21,20 +21,11 @@ windows_archive() {
   library_archive x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar "$@"
 }
 
+# windows_pc PREFIX NAME VERSION CFLAGS LIBS REQUIRES: see library_pc. What
+# a library needs goes in Requires: the game's static link asks pkg-config
+# without --static.
 windows_pc() {
-  local prefix="$1" name="$2" version="$3" cflags="$4" libs="$5" requires="$6"
-  cat >"$prefix/lib/pkgconfig/$name.pc" <<PC
-prefix=$prefix
-includedir=\${prefix}/include
-libdir=\${prefix}/lib
-
-Name: $name
-Description: $name cross-built static with mingw-w64 for the Windows build
-Version: $version
-Requires: $requires
-Cflags: $cflags
-Libs: -L\${libdir} $libs
-PC
+  library_pc "cross-built static with mingw-w64 for the Windows build" Requires "$@"
 }
 
 # A static link needs what a library's .pc keeps private: the game's build
