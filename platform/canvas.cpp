@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/canvas.h"
+#include "platform/surface_canvas.h"
 
 #include <SDL.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/picture.h"
+#include "platform/picture_pixels.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -19,70 +20,50 @@ SDL_Rect pixel_rect(const Rect& r) {
   return {left, top, to_pixel(r.x + r.width) - left, to_pixel(r.y + r.height) - top};
 }
 
-// Every surface a canvas takes comes through here: draw_text and snapshot
-// read and write its colour bytes directly.
+// Every surface a canvas takes comes through here: draw_text reads and
+// writes its colour bytes directly.
 SDL_Surface* drawable(SDL_Surface* surface) {
-  if (Canvas::draws_on(surface)) return surface;
+  if (SurfaceCanvas::draws_on(surface)) return surface;
   fail(std::string("cannot draw on a surface in ") + SDL_GetPixelFormatName(surface->format->format) +
        ": it needs 32 bits a pixel, a byte for each colour");
 }
 
 }  // namespace
 
-bool Canvas::draws_on(const SDL_Surface* surface) {
+bool SurfaceCanvas::draws_on(const SDL_Surface* surface) {
   const SDL_PixelFormat* f = surface->format;
   return f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
 }
 
 int to_pixel(double coordinate) { return static_cast<int>(std::floor(coordinate + 0.5)); }
 
-Canvas::Canvas(SDL_Surface* surface) : Canvas(surface, false) {}
+SurfaceCanvas::SurfaceCanvas(SDL_Surface* surface) : surface_(drawable(surface)) {}
 
-Canvas::Canvas(SDL_Surface* surface, bool owned) : surface_(drawable(surface)), owned_(owned) {}
+void SurfaceCanvas::retarget(SDL_Surface* surface) { surface_ = drawable(surface); }
 
-std::unique_ptr<Canvas> Canvas::offscreen(int width, int height, PixelFormat format) {
-  static constexpr Uint32 sdl_format[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_BGR888,
-                                          SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888};
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, sdl_format[static_cast<std::size_t>(format)]);
-  if (!s)
-    fail("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
-         " drawing surface: " + SDL_GetError());
-  return std::unique_ptr<Canvas>(new Canvas(s, true));
-}
+int SurfaceCanvas::width() const { return surface_->w; }
+int SurfaceCanvas::height() const { return surface_->h; }
 
-Canvas::~Canvas() {
-  if (owned_) SDL_FreeSurface(surface_);
-}
+void SurfaceCanvas::fill(Colour c) { SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, c.r, c.g, c.b)); }
 
-void Canvas::retarget(SDL_Surface* surface) {
-  if (owned_) SDL_FreeSurface(surface_);
-  surface_ = drawable(surface);
-  owned_ = false;
-}
-
-int Canvas::width() const { return surface_->w; }
-int Canvas::height() const { return surface_->h; }
-
-void Canvas::fill(Colour c) { SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, c.r, c.g, c.b)); }
-
-void Canvas::fill(const Rect& rect, Colour c) {
+void SurfaceCanvas::fill(const Rect& rect, Colour c) {
   SDL_Rect r = pixel_rect(rect);
   if (r.w > 0 && r.h > 0) SDL_FillRect(surface_, &r, SDL_MapRGB(surface_->format, c.r, c.g, c.b));
 }
 
-void Canvas::draw(const Picture& picture, double x, double y) {
+void SurfaceCanvas::draw(const Picture& picture, double x, double y) {
   SDL_Rect at{to_pixel(x), to_pixel(y), picture.width(), picture.height()};
-  SDL_BlitSurface(picture.surface(), nullptr, surface_, &at);
+  SDL_BlitSurface(picture.pixels().surface, nullptr, surface_, &at);
 }
 
-void Canvas::draw_scaled(const Picture& picture, const Rect& target) {
+void SurfaceCanvas::draw_scaled(const Picture& picture, const Rect& target) {
   SDL_Rect to = pixel_rect(target);
   if (to.w <= 0 || to.h <= 0) return;
   // SDL2's scaled blit takes the nearest source pixel: no smoothing.
-  SDL_BlitScaled(picture.surface(), nullptr, surface_, &to);
+  SDL_BlitScaled(picture.pixels().surface, nullptr, surface_, &to);
 }
 
-void Canvas::draw_text(const TextImage& text, double x, double y) {
+void SurfaceCanvas::draw_text(const TextImage& text, double x, double y) {
   const int left = to_pixel(x);
   const int top = to_pixel(y);
   const int x0 = std::max(0, -left), x1 = std::min(text.width, surface_->w - left);
@@ -114,23 +95,6 @@ void Canvas::draw_text(const TextImage& text, double x, double y) {
     }
   }
   SDL_UnlockSurface(surface_);
-}
-
-Image Canvas::snapshot() const {
-  Image out{surface_->w, surface_->h, std::vector<std::uint32_t>(static_cast<std::size_t>(surface_->w) * surface_->h)};
-  SDL_LockSurface(surface_);
-  const SDL_PixelFormat* f = surface_->format;
-  for (int y = 0; y < surface_->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(reinterpret_cast<const std::uint8_t*>(surface_->pixels) +
-                                                      static_cast<std::ptrdiff_t>(y) * surface_->pitch);
-    std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(y) * surface_->w;
-    for (int x = 0; x < surface_->w; ++x) {
-      const Uint32 p = row[x];
-      dst[x] = (((p >> f->Rshift) & 0xFFu) << 16) | (((p >> f->Gshift) & 0xFFu) << 8) | ((p >> f->Bshift) & 0xFFu);
-    }
-  }
-  SDL_UnlockSurface(surface_);
-  return out;
 }
 
 }  // namespace platform

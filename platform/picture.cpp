@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "platform/picture_pixels.h"
+
 namespace platform {
 namespace {
 
@@ -17,10 +19,15 @@ std::string words_for(const char* message) {
 
 }  // namespace
 
-void Picture::Free::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+PicturePixels::~PicturePixels() { SDL_FreeSurface(surface); }
 
-int Picture::width() const { return surface_->w; }
-int Picture::height() const { return surface_->h; }
+Picture::Picture() = default;
+Picture::~Picture() = default;
+Picture::Picture(Picture&&) noexcept = default;
+Picture& Picture::operator=(Picture&&) noexcept = default;
+
+int Picture::width() const { return pixels_->surface->w; }
+int Picture::height() const { return pixels_->surface->h; }
 
 Picture Picture::decode_png(std::span<const std::uint8_t> bytes, std::string& error) {
   Picture picture;
@@ -57,7 +64,7 @@ Picture Picture::decode_png(std::span<const std::uint8_t> bytes, std::string& er
     return picture;
   }
   SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
-  picture.surface_.reset(surface);
+  picture.pixels_ = std::make_unique<PicturePixels>(surface);
   return picture;
 }
 

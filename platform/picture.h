@@ -7,14 +7,16 @@
 #include <span>
 #include <string>
 
-struct SDL_Surface;
-
 namespace platform {
 
 // No screen is wider or taller than this; an image that says it is larger
 // would only make the decoder ask for gigabytes.
 inline constexpr std::uint32_t largest_image_side = 16384;
 inline constexpr std::uint64_t largest_image_area = std::uint64_t{1} << 26;
+
+// The decoded pixels, in the form the canvas draws from; only platform/
+// sees inside (platform/picture_pixels.h).
+struct PicturePixels;
 
 class Picture {
  public:
@@ -25,16 +27,18 @@ class Picture {
   // printing them, so a broken file costs one line of ours and nothing else.
   static Picture decode_png(std::span<const std::uint8_t> bytes, std::string& error);
 
-  explicit operator bool() const { return surface_ != nullptr; }
+  Picture();
+  ~Picture();
+  Picture(Picture&&) noexcept;
+  Picture& operator=(Picture&&) noexcept;
+
+  explicit operator bool() const { return pixels_ != nullptr; }
   int width() const;
   int height() const;
-  SDL_Surface* surface() const { return surface_.get(); }
+  const PicturePixels& pixels() const { return *pixels_; }
 
  private:
-  struct Free {
-    void operator()(SDL_Surface* surface) const;
-  };
-  std::unique_ptr<SDL_Surface, Free> surface_;
+  std::unique_ptr<PicturePixels> pixels_;
 };
 
 }  // namespace platform

@@ -118,7 +118,7 @@ TEST_P(DrawnBoard, IsABlackSquareWithWhiteCells) {
   session.start_up();
   session.s().game_state = c.mode;
   playing_board();
-  const platform::Image& screen = session.fake.last_screen();
+  const support::Image& screen = session.fake.last_screen();
   const ui::Layout& l = session.s().layout;
   const bool gs1 = c.mode == three_player_state;
   const PixelBox square = support::pixels_of(gs1 ? l.Space_BG_GS1 : l.Space_BG);

@@ -4,7 +4,7 @@
 // the row above or below.
 #include <gtest/gtest.h>
 
-#include "platform/canvas.h"
+#include "tests/support/offscreen.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ TEST(CanvasText, OnlyThePartOnTheCanvasIsWritten) {
                  Case{"top", 5, -2, 10}, Case{"bottom", 5, H - 2, 10}, Case{"inside", 5, 4, 10}}) {
     const platform::TextImage text{c.width, 4, std::vector<std::uint8_t>(static_cast<std::size_t>(c.width) * 4, 255),
                                    black};
-    const std::unique_ptr<platform::Canvas> canvas = platform::Canvas::offscreen(W, H);
+    const std::unique_ptr<support::OffscreenCanvas> canvas = support::offscreen(W, H);
     canvas->fill(white);
     canvas->draw_text(text, c.x, c.y);
-    const platform::Image got = canvas->snapshot();
+    const support::Image got = support::snapshot(*canvas);
     int wrong = 0;
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {

@@ -7,12 +7,11 @@
 
 #include <string>
 
-#include "platform/canvas.h"
+#include "tests/support/offscreen.h"
 
 namespace {
 
-using platform::Canvas;
-using platform::PixelFormat;
+using support::PixelFormat;
 
 struct Format {
   const char* name;
@@ -22,8 +21,8 @@ struct Format {
 void PrintTo(const Format& f, std::ostream* out) { *out << f.name; }
 
 // Distinct values in each channel, and text coverage from none to full.
-platform::Image draw_scene(PixelFormat format) {
-  const std::unique_ptr<Canvas> canvas = Canvas::offscreen(80, 40, format);
+support::Image draw_scene(PixelFormat format) {
+  const std::unique_ptr<support::OffscreenCanvas> canvas = support::offscreen(80, 40, format);
   canvas->fill({30, 140, 250});
   canvas->fill({12.4, 3.6, 40.2, 20.5}, {250, 200, 5});
   platform::TextImage text{64, 16, {}, {200, 60, 20}};
@@ -32,14 +31,14 @@ platform::Image draw_scene(PixelFormat format) {
       text.coverage.push_back(static_cast<std::uint8_t>(x == 0 ? 0 : x == 63 ? 255 : (x * 4 + y * 37) % 256));
   canvas->draw_text(text, 6, 10);
   canvas->draw_text(text, 50, -8);  // cut off at the top and the right
-  return canvas->snapshot();
+  return support::snapshot(*canvas);
 }
 
 class CanvasFormat : public testing::TestWithParam<Format> {};
 
 TEST_P(CanvasFormat, FillsAndTextLookAsOnTheTestsCanvas) {
-  const platform::Image want = draw_scene(PixelFormat::xrgb8888);
-  const platform::Image got = draw_scene(GetParam().format);
+  const support::Image want = draw_scene(PixelFormat::xrgb8888);
+  const support::Image got = draw_scene(GetParam().format);
   ASSERT_EQ(got.width, want.width);
   ASSERT_EQ(got.height, want.height);
   int wrong = 0;

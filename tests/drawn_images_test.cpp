@@ -19,6 +19,7 @@
 
 #include "game/board.h"
 #include "platform/picture.h"
+#include "tests/support/offscreen.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -28,7 +29,7 @@ using support::Session;
 // FNV-1a over the sizes and pixels of every frame in order.
 class Digest {
  public:
-  void add(const platform::Image& image) {
+  void add(const support::Image& image) {
     word(static_cast<std::uint32_t>(image.width));
     word(static_cast<std::uint32_t>(image.height));
     for (std::uint32_t p : image.pixels) word(p);
@@ -130,16 +131,16 @@ TEST(DrawnImages, A16BitImageWithoutAColourSpaceIsDrawnAsIts8BitTwin) {
   write_colour_fixture((dir / "Colours.png").string());
   write_16_bit_twin((dir / "Colours16.png").string());
   Session session({48, 24}, dir.string());
-  std::vector<platform::Image> drawn;
+  std::vector<support::Image> drawn;
   for (const char* file : {"Colours.png", "Colours16.png"}) {
-    std::unique_ptr<platform::Canvas> canvas = platform::Canvas::offscreen(48, 24);
+    std::unique_ptr<support::OffscreenCanvas> canvas = support::offscreen(48, 24);
     canvas->fill({40, 120, 200});
     std::string error;
     const platform::Picture picture = platform::Picture::decode_png(session.fake.read_data_file(file), error);
     ASSERT_TRUE(picture) << file << ": " << error;
     canvas->draw(picture, 1, 1);
     canvas->draw_scaled(picture, {20, 2, 27, 21});
-    drawn.push_back(canvas->snapshot());
+    drawn.push_back(support::snapshot(*canvas));
   }
   fs::remove_all(dir);
   long differ = 0;
@@ -155,7 +156,7 @@ TEST(DrawnImages, AColouredTranslucentImageAtItsSizeAndResizedLooksAsRecorded) {
   write_colour_fixture((dir / "Colours.png").string());
   Session session({96, 48}, dir.string());
   session.fake.open_window({96, 48});
-  platform::Canvas& canvas = session.fake.canvas();
+  platform::SurfaceCanvas& canvas = session.fake.canvas();
   canvas.fill({40, 120, 200});
   std::string error;
   const platform::Picture colours = platform::Picture::decode_png(session.fake.read_data_file("Colours.png"), error);
@@ -165,7 +166,7 @@ TEST(DrawnImages, AColouredTranslucentImageAtItsSizeAndResizedLooksAsRecorded) {
   canvas.draw_scaled(colours, {70, 30, 9, 7});           // reduced
   canvas.draw_scaled(colours, {80, 2, 16, 40});          // one side kept, one stretched
   Digest digest;
-  digest.add(canvas.snapshot());
+  digest.add(support::snapshot(canvas));
   fs::remove_all(dir);
   EXPECT_EQ(hex(digest.value()), hex(0x66a7c5fcddd75e51u));
 }

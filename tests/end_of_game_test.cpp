@@ -189,7 +189,7 @@ TEST(EndScreen, APlayer2WinInLocalPvpTakesFiveSecondsAndTwoRestarts) {
   EXPECT_EQ(f.now(), 5000);
   EXPECT_EQ(f.pauses(), (std::vector<int>{1000, 1000, 1500, 1500}));
   EXPECT_TRUE(support::ink_box(f.screen_at(999), support::pixels_of(s.layout.Space[6]), white));
-  const platform::Image& white_with_close = f.screen_at(1000);
+  const support::Image& white_with_close = f.screen_at(1000);
   EXPECT_EQ(support::ink_box(white_with_close, support::whole(white_with_close), white),
             support::ink_box(white_with_close, support::pixels_of(s.layout.close), white));
   EXPECT_EQ(f.screen_at(1999), white_with_close);

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
 #include "platform/platform.h"
 #include "platform/random_choice.h"
+#include "platform/surface_canvas.h"
+#include "tests/support/offscreen.h"
 #include "tests/support/session.h"
 
 namespace {
@@ -34,14 +35,14 @@ const Failure failures[] = {
        platform::uniform_choice({}, engine);
      },
      "a random choice from an empty list"},
-    {"a drawing surface that cannot be made", [] { platform::Canvas::offscreen(-1, 1); },
+    {"a drawing surface that cannot be made", [] { support::offscreen(-1, 1); },
      "cannot make a -1x1 drawing surface: "},
     {"a surface of 16 bits a pixel",
      [] {
        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 16, SDL_PIXELFORMAT_RGB565);
        ASSERT_NE(surface, nullptr);
        const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> owned(surface, SDL_FreeSurface);
-       platform::Canvas canvas(surface);
+       platform::SurfaceCanvas canvas(surface);
      },
      "cannot draw on a surface in SDL_PIXELFORMAT_RGB565: "},
     {"a data file", [] { platform::current().fail_data_file("Close_button.png", "the reason"); },

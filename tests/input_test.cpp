@@ -116,7 +116,7 @@ TEST(LeavingAGame, EscapeOrTheCloseButtonLeadBackToTheMenuNeverOut) {
         session.fake.click(0, layout.close);
       EXPECT_EQ(session.run(), std::nullopt) << mode;
       EXPECT_EQ(session.s().game_state, menu_state);
-      const platform::Image& menu = session.fake.last_screen();
+      const support::Image& menu = session.fake.last_screen();
       EXPECT_TRUE(support::ink_box(menu, support::pixels_of(layout.play), white));
     }
   }
@@ -382,7 +382,7 @@ TEST(FullGames, EveryModeEndsAndStartsAgain) {
     c.script(session.fake, session.s().layout);
     EXPECT_EQ(session.run(), std::nullopt) << c.name;
     const State& s = session.s();
-    const platform::Image message = support::message_screen(s, c.message, c.central);
+    const support::Image message = support::message_screen(s, c.message, c.central);
     bool shown = false;
     for (const support::Frame& frame : session.fake.frames()) shown = shown || *frame.image == message;
     EXPECT_TRUE(shown) << c.name;

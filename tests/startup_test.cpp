@@ -50,13 +50,13 @@ TEST(StartUp, TheMenuComesInTwoFrames) {
   const PixelBox close = support::pixels_of(l.close);
 
   // First: white, with the close button alone.
-  const platform::Image& first = *frames[0].image;
+  const support::Image& first = *frames[0].image;
   EXPECT_EQ(support::ink_box(first, support::whole(first), white), support::ink_box(first, close, white));
   ASSERT_TRUE(support::ink_box(first, close, white));
 
   // Then the three buttons too, each inside its own rectangle and nearly
   // filling it, and nothing else.
-  const platform::Image& menu = *frames[1].image;
+  const support::Image& menu = *frames[1].image;
   long outside = support::count(menu, support::whole(menu), white);
   for (const platform::Rect& button : {l.play, l.play_three_mode, l.play_local_mode, l.close}) {
     const PixelBox box = support::pixels_of(button);
@@ -82,7 +82,7 @@ TEST(StartUp, ImagesAreScaledOnlyWhenTheirSizeDiffers) {
                  Case{{2500, 1400}, true}}) {
     Session session(c.display);
     session.start_up();
-    const platform::Image& menu = session.fake.last_screen();
+    const support::Image& menu = session.fake.last_screen();
     const ui::Layout& l = session.s().layout;
     const PixelBox hit = support::pixels_of(l.play);
     const PixelBox stored{hit.left, hit.top, hit.left + 360, hit.top + 200};
@@ -109,7 +109,7 @@ TEST(StartUp, ImagesAreScaledOnlyWhenTheirSizeDiffers) {
 TEST(StartUp, On1280x800EachMenuPictureIsItsClickArea) {
   Session session({1280, 800});
   session.start_up();
-  const platform::Image& menu = session.fake.last_screen();
+  const support::Image& menu = session.fake.last_screen();
   const ui::Layout& l = session.s().layout;
   for (const platform::Rect* button : {&l.play_three_mode, &l.play, &l.play_local_mode}) {
     const PixelBox hit = support::pixels_of(*button);

@@ -12,16 +12,17 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/offscreen.h"
 #include "tests/support/screen.h"
 #include "tests/support/session.h"
 #include "ui/constants.h"
 
 namespace {
 
-using platform::Canvas;
 using platform::Colour;
-using platform::Image;
 using platform::Size;
+using platform::SurfaceCanvas;
+using support::Image;
 
 constexpr Colour magenta{255, 0, 255};
 constexpr Colour red{255, 0, 0};
@@ -100,7 +101,7 @@ class FakeWindow final : public platform::SurfaceSource {
 };
 
 // A frame with something in each corner, some of it beyond a smaller surface.
-void draw_frame(Canvas& c) {
+void draw_frame(platform::Canvas& c) {
   c.fill(white);
   c.fill({10, 10, 20, 20}, red);
   c.fill({150, 80, 40, 15}, blue);
@@ -152,7 +153,7 @@ TEST(WindowSurface, ASurfaceThatShrinksAndGrowsBackShowsTheWholeLastFrame) {
     platform::WindowSurface surface(window);
     std::string error;
     ASSERT_TRUE(surface.open(layout, error)) << error;
-    Canvas& canvas = surface.canvas();
+    SurfaceCanvas& canvas = surface.canvas();
     draw_frame(canvas);
     ASSERT_TRUE(surface.present(error));
     window.replace();
@@ -162,7 +163,7 @@ TEST(WindowSurface, ASurfaceThatShrinksAndGrowsBackShowsTheWholeLastFrame) {
     EXPECT_EQ(canvas.width(), layout.width);
     EXPECT_EQ(canvas.height(), layout.height);
     canvas.fill({160, 20, 30, 70}, red);
-    const Image drawn = canvas.snapshot();
+    const Image drawn = support::snapshot(canvas);
     ASSERT_TRUE(surface.present(error)) << error;
     EXPECT_EQ(wrong_pixels(window.shown.back(), drawn), 0) << "while small";
     window.replace();
@@ -187,10 +188,10 @@ TEST(WindowSurface, ASurfaceOfAnotherFormatShowsTheFrameConverted) {
     platform::WindowSurface surface(window);
     std::string error;
     ASSERT_TRUE(surface.open(layout, error)) << error;
-    Canvas& canvas = surface.canvas();
+    SurfaceCanvas& canvas = surface.canvas();
     EXPECT_NE(canvas.surface(), window.current());
     draw_frame(canvas);
-    const Image drawn = canvas.snapshot();
+    const Image drawn = support::snapshot(canvas);
     ASSERT_TRUE(surface.present(error)) << error;
     ASSERT_EQ(window.shown.size(), 1u);
     EXPECT_EQ(window.shown[0], drawn);
@@ -238,7 +239,7 @@ TEST(WindowSurface, NoFirstSurfaceIsAFailure) {
 // land within the surface, the parts that fit where the layout puts them,
 // a mark cut off at the surface's edge among them.
 TEST(WindowSurface, TheGameDrawsOnASmallerSurfaceWithinIt) {
-  std::unique_ptr<Canvas> left = Canvas::offscreen(960, 1080);
+  std::unique_ptr<support::OffscreenCanvas> left = support::offscreen(960, 1080);
   support::Session session({1920, 1080});
   ASSERT_EQ(session.start_up(), std::nullopt);
   session.fake.canvas().retarget(left->surface());

@@ -25,7 +25,7 @@ WindowSurface::WindowSurface(SurfaceSource& source) : source_(source) {}
 WindowSurface::~WindowSurface() = default;
 
 bool WindowSurface::takes_canvas(const SDL_Surface* surface) const {
-  return surface->w == size_.width && surface->h == size_.height && Canvas::draws_on(surface);
+  return surface->w == size_.width && surface->h == size_.height && SurfaceCanvas::draws_on(surface);
 }
 
 bool WindowSurface::make_own_frame(std::string& error) {
@@ -46,7 +46,7 @@ bool WindowSurface::open(Size size, std::string& error) {
     return false;
   }
   if (!takes_canvas(surface) && !make_own_frame(error)) return false;
-  canvas_ = std::make_unique<Canvas>(own_ ? own_.get() : surface);
+  canvas_ = std::make_unique<SurfaceCanvas>(own_ ? own_.get() : surface);
   return use(surface, error);
 }
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/canvas.h"
 #include "platform/platform.h"
+#include "platform/surface_canvas.h"
 
 struct SDL_Surface;
 
@@ -44,7 +44,7 @@ class WindowSurface {
   // Takes the window's first surface for a layout of `size`; false, with a
   // one-line reason, when it has none or there is no memory for a frame.
   bool open(Size size, std::string& error);
-  Canvas& canvas() { return *canvas_; }
+  SurfaceCanvas& canvas() { return *canvas_; }
   // Shows the frame. Showing fails once the system has replaced the
   // window's surface, whatever changed (its size, one side of it, or
   // nothing): then the new surface is taken up, with the frame, and shown.
@@ -66,7 +66,7 @@ class WindowSurface {
   SDL_Surface* window_ = nullptr;
   // The frame, when the canvas cannot draw on the window's surface itself.
   std::unique_ptr<SDL_Surface, Free> own_;
-  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<SurfaceCanvas> canvas_;
 };
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 
 namespace support {
 
-platform::Image message_screen(const State& s, std::u32string_view text, bool central) {
+Image message_screen(const State& s, std::u32string_view text, bool central) {
   const platform::TextImage image = s.display_font->render(text, black);
   const int W = s.window_width, H = s.window_height;
   int left, top;
@@ -20,7 +20,7 @@ platform::Image message_screen(const State& s, std::u32string_view text, bool ce
     left = static_cast<int>(std::floor((W - image.width) / 2.0));
     top = static_cast<int>(std::floor((H - image.height) / 2.0));
   }
-  platform::Image screen{W, H, std::vector<std::uint32_t>(static_cast<std::size_t>(W) * H, 0xFFFFFF)};
+  Image screen{W, H, std::vector<std::uint32_t>(static_cast<std::size_t>(W) * H, 0xFFFFFF)};
   for (int ty = 0; ty < image.height; ++ty)
     for (int tx = 0; tx < image.width; ++tx) {
       const int x = left + tx, y = top + ty;

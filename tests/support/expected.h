@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "game/state.h"
-#include "platform/canvas.h"
+#include "tests/support/offscreen.h"
 
 namespace support {
 
 // White, with the message alone: centred in the central rectangle
 // (`central`) or on the whole screen, each by floor division, and cut off
 // where it leaves the screen.
-platform::Image message_screen(const State& s, std::u32string_view text, bool central);
+Image message_screen(const State& s, std::u32string_view text, bool central);
 
 }  // namespace support

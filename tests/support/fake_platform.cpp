@@ -73,7 +73,7 @@ std::vector<int> FakePlatform::pauses() const {
   return out;
 }
 
-const platform::Image& FakePlatform::screen_at(std::int64_t time_ms) const {
+const Image& FakePlatform::screen_at(std::int64_t time_ms) const {
   auto after = std::upper_bound(frames_.begin(), frames_.end(), time_ms,
                                 [](std::int64_t t, const Frame& f) { return t < f.time_ms; });
   if (after == frames_.begin()) throw std::logic_error("nothing was presented by " + std::to_string(time_ms) + " ms");
@@ -98,12 +98,12 @@ platform::Size FakePlatform::desktop_size() {
 
 void FakePlatform::open_window(platform::Size size) {
   log_.push_back("open_window " + std::to_string(size.width) + "x" + std::to_string(size.height));
-  canvas_ = platform::Canvas::offscreen(size.width, size.height);
+  canvas_ = support::offscreen(size.width, size.height);
 }
 
 void FakePlatform::set_caption(const std::string& text) { log_.push_back("set_caption " + text); }
 
-platform::Canvas& FakePlatform::canvas() {
+platform::SurfaceCanvas& FakePlatform::canvas() {
   if (!canvas_) throw std::logic_error("drawing before the window is open");
   return *canvas_;
 }
@@ -113,7 +113,7 @@ void FakePlatform::present() {
   if (on_present) on_present();
   if (!keep_frames_) return;
   log_.push_back("present");
-  auto image = std::make_shared<const platform::Image>(canvas().snapshot());
+  auto image = std::make_shared<const Image>(snapshot(canvas()));
   if (!frames_.empty() && *frames_.back().image == *image) image = frames_.back().image;
   frames_.push_back({now_ms_, std::move(image)});
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "tests/support/offscreen.h"
 
 namespace support {
 
@@ -29,7 +30,7 @@ struct ScriptEnded {};
 
 struct Frame {
   std::int64_t time_ms;
-  std::shared_ptr<const platform::Image> image;  // shared with the frame before when nothing changed
+  std::shared_ptr<const Image> image;  // shared with the frame before when nothing changed
 };
 
 class FakePlatform final : public platform::Platform {
@@ -69,8 +70,8 @@ class FakePlatform final : public platform::Platform {
   const std::vector<std::string>& errors() const { return errors_; }  // what would go to stderr
   std::vector<int> pauses() const;
   // The screen as last presented at or before `time_ms`.
-  const platform::Image& screen_at(std::int64_t time_ms) const;
-  const platform::Image& last_screen() const { return *frames_.back().image; }
+  const Image& screen_at(std::int64_t time_ms) const;
+  const Image& last_screen() const { return *frames_.back().image; }
   void keep_frames(bool keep) { keep_frames_ = keep; }
   std::int64_t presents() const { return presents_; }
   std::int64_t choices() const { return choices_; }
@@ -80,7 +81,7 @@ class FakePlatform final : public platform::Platform {
   platform::Size desktop_size() override;
   void open_window(platform::Size size) override;
   void set_caption(const std::string& caption) override;
-  platform::Canvas& canvas() override;
+  platform::SurfaceCanvas& canvas() override;
   void present() override;
   std::vector<platform::EventType> take_events() override;
   platform::Point pointer() override;
@@ -111,7 +112,7 @@ class FakePlatform final : public platform::Platform {
 
   platform::Size display_;
   std::string data_dir_;
-  std::unique_ptr<platform::Canvas> canvas_;
+  std::unique_ptr<OffscreenCanvas> canvas_;
   std::int64_t now_ms_ = 0;
   std::multimap<std::int64_t, Entry> script_;
   std::deque<Event> queue_;

@@ -5,7 +5,7 @@
 
 namespace support {
 namespace {
-PixelBox clip(const platform::Image& image, const PixelBox& b) {
+PixelBox clip(const Image& image, const PixelBox& b) {
   return {std::max(b.left, 0), std::max(b.top, 0), std::min(b.right, image.width), std::min(b.bottom, image.height)};
 }
 }  // namespace
@@ -15,9 +15,9 @@ PixelBox pixels_of(const platform::Rect& r) {
           platform::to_pixel(r.y + r.height)};
 }
 
-PixelBox whole(const platform::Image& image) { return {0, 0, image.width, image.height}; }
+PixelBox whole(const Image& image) { return {0, 0, image.width, image.height}; }
 
-long count(const platform::Image& image, const PixelBox& box, platform::Colour colour) {
+long count(const Image& image, const PixelBox& box, platform::Colour colour) {
   const PixelBox b = clip(image, box);
   long n = 0;
   for (int y = b.top; y < b.bottom; ++y)
@@ -25,12 +25,12 @@ long count(const platform::Image& image, const PixelBox& box, platform::Colour c
   return n;
 }
 
-bool all(const platform::Image& image, const PixelBox& box, platform::Colour colour) {
+bool all(const Image& image, const PixelBox& box, platform::Colour colour) {
   const PixelBox b = clip(image, box);
   return count(image, b, colour) == static_cast<long>(b.width()) * b.height();
 }
 
-std::optional<PixelBox> ink_box(const platform::Image& image, const PixelBox& within, platform::Colour background) {
+std::optional<PixelBox> ink_box(const Image& image, const PixelBox& within, platform::Colour background) {
   const PixelBox b = clip(image, within);
   std::optional<PixelBox> out;
   for (int y = b.top; y < b.bottom; ++y)

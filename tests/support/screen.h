@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/canvas.h"
+#include "tests/support/offscreen.h"
 
 namespace support {
 
@@ -20,10 +20,10 @@ struct PixelBox {
 PixelBox pixels_of(const platform::Rect& r);
 
 // Pixels in `box` (clipped to the image) that are exactly `colour`.
-long count(const platform::Image& image, const PixelBox& box, platform::Colour colour);
-bool all(const platform::Image& image, const PixelBox& box, platform::Colour colour);
+long count(const Image& image, const PixelBox& box, platform::Colour colour);
+bool all(const Image& image, const PixelBox& box, platform::Colour colour);
 // The box around every pixel in `within` that is not `background`.
-std::optional<PixelBox> ink_box(const platform::Image& image, const PixelBox& within, platform::Colour background);
-PixelBox whole(const platform::Image& image);
+std::optional<PixelBox> ink_box(const Image& image, const PixelBox& within, platform::Colour background);
+PixelBox whole(const Image& image);
 
 }  // namespace support
