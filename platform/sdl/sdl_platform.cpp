@@ -11,6 +11,7 @@
 #include "platform/random_choice.h"
 #include "platform/read_file.h"
 #include "platform/sdl/display_depth.h"
+#include "platform/sdl/present_trace.h"
 #include "platform/sdl/translate_event.h"
 #include "platform/sdl/video_driver.h"
 
@@ -49,6 +50,8 @@ SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {}
 SdlPlatform::~SdlPlatform() = default;
 
 void SdlPlatform::init_media() {
+  std::string error;
+  if (!PresentTrace::from_environment(trace_, error)) fail(error);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) die("cannot start the display");
   const char* chosen = SDL_GetCurrentVideoDriver();
   const std::string driver = chosen ? chosen : "";
@@ -106,7 +109,9 @@ Canvas& SdlPlatform::canvas() { return surface_->canvas(); }
 
 void SdlPlatform::present() {
   std::string error;
+  if (trace_) trace_->before();
   if (!surface_->present(error)) fail(error);
+  if (trace_) trace_->after(SDL_GetWindowSurface(window_));
 }
 
 std::vector<EventType> SdlPlatform::take_events() {

@@ -15,6 +15,8 @@ struct SDL_Window;
 
 namespace platform {
 
+class PresentTrace;
+
 class SdlPlatform : public Platform {
  public:
   SdlPlatform();
@@ -49,6 +51,7 @@ class SdlPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SurfaceSource> source_;
   std::unique_ptr<WindowSurface> surface_;
+  std::unique_ptr<PresentTrace> trace_;
   std::mt19937 random_;
 };
 

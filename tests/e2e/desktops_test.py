@@ -15,8 +15,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_test  # noqa: E402
-from harness import (ANY, BLACK, WHITE, Display, Frame, Game, Session, check, end_process,  # noqa: E402
-                     free_display_number, need_tools, picture_mismatches, run_main, wait_until)
+from harness import (ANY, BLACK, WHITE, Display, Frame, Game, ReservedDisplay, Session, check,  # noqa: E402
+                     end_process, free_display_number, need_tools, picture_mismatches, run_main, wait_until)
 
 
 class Driver(e2e_test.Driver):
@@ -437,11 +437,16 @@ def case_wayland(binary, assets):
 # --- no display ---------------------------------------------------------------
 
 
+# Display numbers held for a case's game to find dead, until the case ends.
+reserved = []
+
+
 def dead_display():
-    """A display number above the harness's Xvfb servers' that nothing holds."""
-    number = free_display_number(3001, 6000)
-    check(number is not None, "no free display number")
-    return f":{number}"
+    """A display number that nothing serves, held by a lock file so that no
+    test's X server takes it meanwhile: above the harness's Xvfb servers'
+    unless OXTAVEL_TEST_DISPLAYS confines both to its range."""
+    reserved.append(ReservedDisplay(3001, 6000))
+    return reserved[-1].name
 
 
 def run_without_display(binary, assets, env, seconds):
@@ -528,6 +533,9 @@ def main(argv):
             Driver.seen.last_frame.save_png(out)
             print(f"screen at the failure: {out}", file=sys.stderr)
         raise
+    finally:
+        for display in reserved:
+            display.close()
 
 
 if __name__ == "__main__":

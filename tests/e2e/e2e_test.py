@@ -5,6 +5,7 @@ Usage: e2e_test.py BINARY ASSETS CASE [WIDTHxHEIGHT[xDEPTH]]
 CTest runs each case at each size as a test of its own (label e2e).
 """
 
+import bisect
 import os
 import shutil
 import signal
@@ -19,8 +20,22 @@ MODES = {"3-Player": "1", "Classic": "2", "Local PvP": "3"}
 # Any mouse button is a click: each mode is entered by a different one.
 MODE_BUTTONS = {"3-Player": 2, "Classic": 3, "Local PvP": 1}
 
-# Measured intervals must match the game's pauses to within this.
-TOLERANCE = 0.150
+# How much longer than the game's pause a measured one may be: a busy
+# machine delays the frame after a pause, and on the wall clock the
+# screenshots too. Less than any pause the game makes, so that a pause of
+# twice its length, or 500 ms too long, never passes.
+SLACK = 0.450
+# How much shorter: the game's clock never runs a pause short; frames seen
+# through a display server (Wine's flushes them a little late) may be.
+SHORT_ON_GAME_CLOCK = 0.010
+SHORT_ON_WALL_CLOCK = 0.100
+
+
+def redraw_step(previous, view):
+    """A board redraw presents the board without its marks, then with them:
+    the empty board right after a marked one is that first step, however
+    long a busy machine lets it stand, and not a view of its own."""
+    return view == ("board", frozenset()) and previous is not None and previous[0] == "board" and previous[1]
 
 
 class Driver:
@@ -177,31 +192,63 @@ class Driver:
         return ("white",) if not ink else ("other",)
 
     def timeline(self, mode, until, timeout=20, settle=0.04):
-        """Polls look() and records [first seen, view, first seen changed]
-        for every view that stays for `settle` seconds, until until(view)
-        holds. Shorter views are steps of one redraw (the board is presented
-        once before its marks), so how long a view stood is taken up to the
-        first change away from it. Keeps a whole frame of each view."""
+        """Polls look() and records [first seen, view, first seen changed,
+        last looked before it was seen] for every view that stays for
+        `settle` seconds, until until(view) holds. Shorter views are reads
+        of a frame half copied; the first step of a board's redraw is left
+        out however long it stands (redraw_step). How long a view stood is
+        taken up to the first change away from it. Keeps a whole frame of
+        each view."""
         events, copies = [], {}
-        candidate, since = None, 0.0
-        deadline = time.monotonic() + timeout
+        candidate, since, before = None, 0.0, 0.0
+        looked = time.monotonic()
+        deadline = looked + timeout
         while True:
-            t = time.monotonic()
+            t0 = time.monotonic()
             view = self.look(mode)
-            if events and events[-1][2] is None and view != events[-1][1]:
+            t = time.monotonic()
+            if events and redraw_step(events[-1][1], view):
+                view = events[-1][1]  # still that view, until the redraw's end shows
+                if events[-1][2] is None:
+                    events[-1][2] = t
+            elif events and events[-1][2] is None and view != events[-1][1]:
                 events[-1][2] = t
             if view != candidate:
-                candidate, since = view, t
+                candidate, since, before = view, t, looked
             elif t - since >= settle and (not events or events[-1][1] != view):
                 if events and events[-1][2] is None:
                     events[-1][2] = since
-                events.append([since, view, None])
+                events.append([since, view, None, before])
                 copies.setdefault(view, self.d.frame())
                 if until(view):
                     return events, copies
+            looked = t0
             if t > deadline:
                 raise Failure(f"timed out; the screen went through {[e[1] for e in events]}")
             time.sleep(0.003)
+
+    def check_stood(self, what, seconds, since, until, before):
+        """Checks that a view stood for `seconds`: one first seen at `since`
+        (and not yet in the look begun at `before`), followed by what was
+        first seen at `until`. Judged on the game's own clock where it notes
+        its presents: from the present of the frame seen at `since` to the
+        present of the next new frame; else on the wall clock, from `before`
+        to `until`, the longest it can have stood."""
+        presents = self.game.presents() if hasattr(self.game, "presents") else []
+        starts = [start for start, _ in presents]
+        i = bisect.bisect_right(starts, since) - 1
+        if presents and 0 <= i < len(starts) - 1:
+            check(starts[i + 1] <= until, f"{what}: no new frame was presented between {since:.3f} and {until:.3f}")
+            took, clock, short = starts[i + 1] - starts[i], "the game's clock", SHORT_ON_GAME_CLOCK
+        else:
+            took, clock, short = until - before, "the wall clock", SHORT_ON_WALL_CLOCK
+        print(f"{what}: {took * 1000:.0f} ms on {clock} (expected {seconds * 1000:.0f})")
+        check(seconds - short <= took <= seconds + SLACK,
+              f"{what} took {took * 1000:.0f} ms on {clock}, expected {seconds * 1000:.0f} ms")
+
+    def check_event_stood(self, what, seconds, event):
+        """check_stood for a view of a timeline."""
+        self.check_stood(what, seconds, event[0], event[2], event[3])
 
     def mark_signature(self, mode, n):
         frame = self.d.frame()
@@ -210,23 +257,42 @@ class Driver:
     def place(self, mode, n, by_key, before, button=1):
         """Places a mark in cell n by a click of that mouse button or by
         Shift + digit and waits until it shows; returns the time it was
-        first seen."""
+        first seen, and keeps in self.sighted the time of the look before
+        (or of the input, if the first look saw it) and that time."""
         want = set(before) | {n}
+        looked = [time.monotonic()]
 
         def shown():
+            t0 = time.monotonic()
             v = self.look(mode)
-            return time.monotonic() if v[0] == "board" and v[1] >= want else None
+            t = time.monotonic()
+            if v[0] == "board" and v[1] >= want:
+                return t
+            looked[0] = t0
+            return None
 
         if by_key:
-            return self.hold(["shift", str(n)], shown, f"Shift+{n} to mark cell {n}")
-        self.click_cell(mode, n, button)
-        return wait_until(f"a mark in cell {n}", shown)
+            seen = self.hold(["shift", str(n)], shown, f"Shift+{n} to mark cell {n}")
+        else:
+            self.click_cell(mode, n, button)
+            seen = wait_until(f"a mark in cell {n}", shown)
+        self.sighted = (looked[0], seen)
+        return seen
+
+    def check_placed_stood(self, what, seconds, event):
+        """check_stood for the mark place() saw, up to the first change in
+        the timeline that followed (event, its first view)."""
+        before, seen = self.sighted
+        self.check_stood(what, seconds, seen, event[2], before)
 
 
 def check_interval(what, start, end, seconds):
+    """A pause judged on the wall clock alone, from a time before the view
+    showed to the first sight of its end."""
     took = end - start
     print(f"{what}: {took * 1000:.0f} ms (expected {seconds * 1000:.0f})")
-    check(abs(took - seconds) <= TOLERANCE, f"{what} took {took * 1000:.0f} ms, expected {seconds * 1000:.0f} ms")
+    check(seconds - SHORT_ON_WALL_CLOCK <= took <= seconds + SLACK,
+          f"{what} took {took * 1000:.0f} ms, expected {seconds * 1000:.0f} ms")
 
 
 # --- cases ------------------------------------------------------------------
@@ -315,13 +381,13 @@ def case_classic(drv):
     for first, by_key in ((5, False), (None, True)):
         free = [n for n in range(1, 10) if n not in marks]
         n = first or free[-1]
-        seen = drv.place(mode, n, by_key, marks)
+        drv.place(mode, n, by_key, marks)
         events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == len(marks) + 2)
         check(events[0][1][1] == marks | {n}, f"the first change was {events[0][1]}, not an x in cell {n}")
         view = events[-1][1]
         reply = set(view[1]) - marks - {n}
         check(len(reply) == 1, f"the computer's reply changed cells {reply}")
-        check_interval("the computer's reply", seen, events[0][2], 0.5)
+        drv.check_placed_stood("the computer's reply", 0.5, events[0])
         frame = drv.wait_board(mode, view[1])
         x = frame.ink_signature(drv.l.board(mode)[n - 1])
         o = frame.ink_signature(drv.l.board(mode)[min(reply) - 1])
@@ -350,13 +416,13 @@ def case_three_player(drv):
     for first in (16, None):
         before = drv.marked_cells(mode)
         n = first or min(set(range(1, 17)) - before)
-        seen = drv.place(mode, n, False, before)
+        drv.place(mode, n, False, before)
         events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == len(before) + 3)
         views = [e[1] for e in events]
         check([len(v[1]) for v in views] == [len(before) + 1, len(before) + 2, len(before) + 3],
               f"the board went through {views}")
-        check_interval("the move of 'o'", seen, events[0][2], 0.5)
-        check_interval("the move of 'a'", events[1][0], events[1][2], 0.5)
+        drv.check_placed_stood("the move of 'o'", 0.5, events[0])
+        drv.check_event_stood("the move of 'a'", 0.5, events[1])
         frame = drv.wait_board(mode, views[-1][1])
         cells = drv.l.board(mode)
         x = frame.ink_signature(cells[n - 1])
@@ -387,7 +453,7 @@ def case_local_pvp(drv):
     for outcome, moves in PVP_GAMES.items():
         marks = frozenset()
         for i, (n, by_key) in enumerate(moves):
-            seen = drv.place(mode, n, by_key, marks, button=i % 3 + 1)
+            drv.place(mode, n, by_key, marks, button=i % 3 + 1)
             marks = marks | {n}
             if i + 1 < len(moves):
                 frame = drv.wait_board(mode, marks)
@@ -402,8 +468,8 @@ def case_local_pvp(drv):
         if outcome == "player 2 wins":
             want = [("board", marks), ("close only",), ("message",), ("board", frozenset())]
             check(views == want, f"{outcome}: the screen went through {views}")
-            check_interval(f"{outcome}: the finished board", seen, events[0][2], 1.0)
-            check_interval(f"{outcome}: the white screen", events[1][0], events[1][2], 1.0)
+            drv.check_placed_stood(f"{outcome}: the finished board", 1.0, events[0])
+            drv.check_event_stood(f"{outcome}: the white screen", 1.0, events[1])
             close_only = copies.get(("close only",))
             check(close_only is not None, "the white screen with the close button was never seen settled")
             check(not picture_mismatches(close_only, [(drv.close_drawn(), ANY)]),
@@ -411,8 +477,8 @@ def case_local_pvp(drv):
         else:
             want = [("board", marks), ("message",), ("board", frozenset())]
             check(views == want, f"{outcome}: the screen went through {views}")
-            check_interval(f"{outcome}: the finished board", seen, events[0][2], 1.0)
-        check_interval(f"{outcome}: the message", events[-2][0], events[-2][2], 1.5)
+            drv.check_placed_stood(f"{outcome}: the finished board", 1.0, events[0])
+        drv.check_event_stood(f"{outcome}: the message", 1.5, events[-2])
         message = copies.get(("message",))
         check(message is not None, f"{outcome}: the message was never seen settled")
         box = message.ink_box()

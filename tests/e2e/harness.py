@@ -11,6 +11,7 @@ import os
 import random
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -387,14 +388,95 @@ def picture_mismatches(frame, picture, limit=5):
     return bad
 
 
+def test_range(variable, default):
+    """The numbers FIRST..LAST that the variable (FIRST-LAST) gives the
+    tests, as a shared host confines them; unset or empty, the default's."""
+    value = os.environ.get(variable, "").strip()
+    if not value:
+        return default
+    parts = value.split("-")
+    check(len(parts) == 2 and all(p.isdigit() for p in parts) and int(parts[0]) <= int(parts[1]),
+          f"{variable}={value!r} is not a range FIRST-LAST such as 200-299")
+    return int(parts[0]), int(parts[1])
+
+
+def display_range(default=(100, 3000)):
+    """The display numbers the tests' X servers may take: those of
+    OXTAVEL_TEST_DISPLAYS when it is set, else the default's."""
+    return test_range("OXTAVEL_TEST_DISPLAYS", default)
+
+
+def port_range(default=(20000, 60000)):
+    """The TCP ports the tests may listen on: those of OXTAVEL_TEST_PORTS
+    when it is set, else the default's."""
+    return test_range("OXTAVEL_TEST_PORTS", default)
+
+
+def display_free(number):
+    """No X server holds the number: neither its lock file nor its socket exists."""
+    return not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}")
+
+
 def free_display_number(low, high):
-    """A display number in [low, high] that no X server holds (neither its
-    lock file nor its socket exists); None when none was found."""
+    """A display number that no X server holds, in [low, high], or in the
+    range of OXTAVEL_TEST_DISPLAYS when that is set; None when none was
+    found."""
+    low, high = display_range((low, high))
     for _ in range(100):
         number = random.randint(low, high)
-        if not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}"):
+        if display_free(number):
             return number
     return None
+
+
+def free_port():
+    """A TCP port on 127.0.0.1 that nothing listens on, in the range of
+    OXTAVEL_TEST_PORTS when that is set (else any the system gives)."""
+    if not os.environ.get("OXTAVEL_TEST_PORTS", "").strip():
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            return s.getsockname()[1]
+    low, high = port_range()
+    for port in random.sample(range(low, high + 1), min(200, high - low + 1)):
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
+    raise Failure(f"no free port in OXTAVEL_TEST_PORTS={low}-{high}")
+
+
+class ReservedDisplay:
+    """A display number that no server holds, kept from the tests' own X
+    servers by a lock file naming this process (an X server leaves a number
+    whose lock names a live process alone), so that a game pointed at it
+    finds nothing there. Removes the lock when closed."""
+
+    def __init__(self, low, high):
+        self.lock = None
+        low, high = display_range((low, high))
+        for _ in range(100):
+            number = random.randint(low, high)
+            if not display_free(number):
+                continue
+            try:
+                fd = os.open(f"/tmp/.X{number}-lock", os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except FileExistsError:
+                continue
+            with os.fdopen(fd, "w") as f:
+                f.write(f"{os.getpid():10d}\n")
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                os.remove(f"/tmp/.X{number}-lock")
+                continue
+            self.lock, self.name = f"/tmp/.X{number}-lock", f":{number}"
+            return
+        raise Failure("no free display number")
+
+    def close(self):
+        if self.lock is not None:
+            os.remove(self.lock)
+            self.lock = None
 
 
 def widen(data, depth, width, height, stride):
@@ -562,18 +644,34 @@ def find_stable_window(game, what, search, timeout):
 
 
 class Game:
-    """The built game, run in a folder holding the data files given."""
+    """The built game, run in a folder holding the data files given. It
+    notes the times of the new frames it presents in a file of the
+    session's (OXTAVEL_PRESENT_TRACE, read by the SDL binding), so that a
+    test can judge its pauses by the game's own clock."""
 
     def __init__(self, binary, display, datadir, workdir):
         self.display = display
         self.err_path = os.path.join(workdir, "game.stderr")
+        self.trace_path = os.path.join(workdir, "presents.trace")
+        env = dict(display.env, OXTAVEL_PRESENT_TRACE=self.trace_path)
         with open(self.err_path, "w") as err:
-            self.proc = subprocess.Popen([binary], cwd=datadir, env=display.env, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([binary], cwd=datadir, env=env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=err)
         self.window = None
 
     def stderr(self):
         return open(self.err_path).read()
+
+    def presents(self):
+        """Each new frame the game has presented so far, in order, as the
+        (start, end) of its present in seconds of time.monotonic()."""
+        try:
+            with open(self.trace_path) as f:
+                # What follows the last newline is a line still being written.
+                lines = f.read().split("\n")[:-1]
+        except FileNotFoundError:
+            return []
+        return [(int(a) / 1e6, int(b) / 1e6) for a, b in (line.split() for line in lines)]
 
     def wait_exit(self, timeout=20):
         try:

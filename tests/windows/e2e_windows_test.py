@@ -22,7 +22,7 @@ import e2e_test  # noqa: E402
 from desktops_test import start_openbox  # noqa: E402
 from harness import (CAPTION, Display, Layout, check, end_process, find_stable_window, need_tools,  # noqa: E402
                      run_main, wait_until)
-from e2e_test import check_interval, run_case  # noqa: E402
+from e2e_test import run_case  # noqa: E402
 
 # The title of the game's message box, which is not the window's caption.
 BOX_TITLE = "Oxtavel"
@@ -141,10 +141,10 @@ def case_play(drv):
     mode = "Classic"
     drv.click(buttons[mode])
     drv.wait_board(mode)
-    seen = drv.place(mode, 5, True, frozenset())
+    drv.place(mode, 5, True, frozenset())
     events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == 2)
     check(events[0][1] == ("board", frozenset({5})), f"the first change was {events[0][1]}, not an x in cell 5")
-    check_interval("the computer's reply", seen, events[0][2], 0.5)
+    drv.check_placed_stood("the computer's reply", 0.5, events[0])
     drv.hold(["Escape"], lambda: drv.look(mode)[0] != "board", "Escape to leave the game")
     drv.wait_menu()
 
@@ -154,7 +154,7 @@ def case_play(drv):
     marks = frozenset()
     moves = [1, 4, 2, 5, 3]
     for i, n in enumerate(moves):
-        seen = drv.place(mode, n, False, marks)
+        drv.place(mode, n, False, marks)
         marks |= {n}
         if i + 1 < len(moves):
             drv.wait_board(mode, marks)
@@ -162,8 +162,8 @@ def case_play(drv):
     views = [e[1] for e in events]
     want = [("board", marks), ("message",), ("board", frozenset())]
     check(views == want, f"the screen went through {views}, not {want}")
-    check_interval("the finished board", seen, events[0][2], 1.0)
-    check_interval("the message", events[1][0], events[1][2], 1.5)
+    drv.check_placed_stood("the finished board", 1.0, events[0])
+    drv.check_event_stood("the message", 1.5, events[1])
     drv.wait_board(mode)
 
     drv.hold(["Escape"], lambda: drv.look(mode)[0] != "board", "Escape to leave the game")
