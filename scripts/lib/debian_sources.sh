@@ -23,7 +23,10 @@ debian_sources_cache() {
 
 # debian_sources_update APT_DIR SUITE: reads the source lists of SUITE and
 # its -updates and -security suites into APT_DIR. Kept lists stand in when
-# the archive cannot be reached, so a folder that has them works offline.
+# the archive cannot be reached, so a folder that has them works offline
+# (debian_sources_offline=yes then). apt's update only warns, with status
+# 0, about an archive it could not reach: --error-on=any makes that a
+# failure.
 debian_sources_update() {
   local apt_dir="$1" suite="$2"
   local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
@@ -34,7 +37,8 @@ deb-src [signed-by=$keyring] http://deb.debian.org/debian $suite-updates main
 deb-src [signed-by=$keyring] http://deb.debian.org/debian-security $suite-security main
 EOF
   # One update at a time over the same lists.
-  if (flock 9 && debian_sources_apt "$apt_dir" update -qq) 9>"$apt_dir/update.lock" 2>"$apt_dir/update.log"; then
+  if (flock 9 && debian_sources_apt "$apt_dir" update -qq --error-on=any) 9>"$apt_dir/update.lock" \
+    2>"$apt_dir/update.log"; then
     return 0
   fi
   if compgen -G "$apt_dir/lists/*Sources*" >/dev/null; then
@@ -42,8 +46,8 @@ EOF
     debian_sources_offline=yes
     return 0
   fi
-  cat "$apt_dir/update.log" >&2
-  echo "debian sources: could not read the lists of $suite from deb.debian.org" >&2
+  echo "debian sources: no lists of $suite's source packages in $apt_dir, and deb.debian.org cannot be reached" \
+    "to read them (apt's words in $apt_dir/update.log)" >&2
   return 1
 }
 
@@ -105,6 +109,11 @@ debian_sources_fetch() {
   local apt_dir="$1" dir="$2" name="${3%%=*}" version
   version="$(debian_sources_version "$apt_dir" "$3")" || return 1
   mkdir -p "$dir"
+  if [ "${debian_sources_offline:-}" = yes ]; then
+    echo "debian sources: the source package $name $version is needed, and deb.debian.org cannot be reached" \
+      "to fetch it" >&2
+    return 1
+  fi
   (cd "$dir" && debian_sources_apt "$apt_dir" source -qq "$name=$version" >/dev/null 2>"$apt_dir/source-$name.log") || {
     cat "$apt_dir/source-$name.log" >&2
     echo "debian sources: could not fetch $name $version" >&2
