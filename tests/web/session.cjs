@@ -7,6 +7,7 @@
 
 const childProcess = require('child_process');
 const fs = require('fs');
+const net = require('net');
 const path = require('path');
 const {layout, screenWithin, visibleCentre} = require('./layout.cjs');
 
@@ -58,11 +59,42 @@ async function waitUntil(what, probe, timeout = 20000, interval = 20) {
   }
 }
 
-// The static server, on a free port; resolves to its address. Options go
-// on to it (['--max-age', '600']).
+// The TCP ports a test may listen on, OXTAVEL_TEST_PORTS=FIRST-LAST, as
+// [first, last]; null when it is unset (any free port will do).
+function portRange() {
+  const value = (process.env.OXTAVEL_TEST_PORTS || '').trim();
+  if (!value) return null;
+  const m = /^(\d+)-(\d+)$/.exec(value);
+  if (!m || Number(m[1]) > Number(m[2]) || Number(m[2]) > 65535)
+    throw new Failure(`OXTAVEL_TEST_PORTS=${value} is not a range FIRST-LAST such as 20000-20099`);
+  return [Number(m[1]), Number(m[2])];
+}
+
+// A port of that range that nothing listens on now, for a program that
+// must be told one (0, any free port, when no range is set).
+async function freePort() {
+  const range = portRange();
+  if (!range) return 0;
+  const [first, last] = range;
+  for (let tries = 0; tries < 200; tries++) {
+    const port = first + Math.floor(Math.random() * (last - first + 1));
+    const free = await new Promise((resolve) => {
+      const probe = net.createServer();
+      probe.once('error', () => resolve(false));
+      probe.listen(port, '127.0.0.1', () => probe.close(() => resolve(true)));
+    });
+    if (free) return port;
+  }
+  throw new Failure(`no free port in OXTAVEL_TEST_PORTS=${first}-${last}`);
+}
+
+// The static server, on a free port (of OXTAVEL_TEST_PORTS' range when it
+// is set); resolves to its address. Options go on to it (['--max-age', '600']).
 function startServer(site, options = []) {
+  const range = portRange();
+  const port = range ? `${range[0]}-${range[1]}` : '0';
   return new Promise((resolve, reject) => {
-    const server = childProcess.spawn('/usr/bin/python3', [SERVER, site, '0', '--quiet', ...options],
+    const server = childProcess.spawn('/usr/bin/python3', [SERVER, site, port, '--quiet', ...options],
                                       {stdio: ['ignore', 'pipe', 'inherit']});
     let out = '';
     server.stdout.on('data', (chunk) => {
@@ -112,8 +144,9 @@ function launchChromium(width, height, options = {}) {
   });
 }
 
-// Debian's Firefox ESR, headless, over WebDriver BiDi.
-function launchFirefox(width, height, options = {}) {
+// Debian's Firefox ESR, headless, over WebDriver BiDi, whose socket is on
+// a port of OXTAVEL_TEST_PORTS' range when that is set.
+async function launchFirefox(width, height, options = {}) {
   try {
     fs.accessSync(FIREFOX, fs.constants.X_OK);
   } catch (error) {
@@ -124,6 +157,7 @@ function launchFirefox(width, height, options = {}) {
     executablePath: FIREFOX,
     headless: true,
     args: [`--width=${width}`, `--height=${height}`],
+    debuggingPort: (await freePort()) || null,
     ...options,
   });
 }

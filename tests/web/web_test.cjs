@@ -247,7 +247,8 @@ const cases = {
 
   // The browser keeps its own keys: reload, zoom, focus, tabs and the rest
   // arrive unprevented and do not reach the game, while Escape and Shift+5
-  // still play.
+  // still play, and a Shift released while Ctrl is held is released for
+  // the game too.
   async keys(s) {
     await start(s);
     const browserKeys = [['F5'], ['Control', 'KeyR'], ['Control', 'Equal'], ['Control', 'Minus'], ['Tab'],
@@ -266,6 +267,18 @@ const cases = {
           `the browser's keys reached the game: the screen shows ${await s.look()}`);
     await s.click(s.l.play);
     await s.waitView('the Classic board', 'board3:');
+    // Shift let go while Ctrl is still held, Ctrl pressed before or after
+    // it: the game must see Shift's release, or a plain 5 would mark.
+    for (const order of [['ShiftLeft', 'ControlLeft'], ['ControlLeft', 'ShiftLeft']]) {
+      for (const k of order) await s.page.keyboard.down(k);
+      await sleep(100);
+      await s.page.keyboard.up('ShiftLeft');
+      await s.page.keyboard.up('ControlLeft');
+      await s.page.keyboard.press('Digit5', {delay: 250});
+      await sleep(300);
+      check(await s.look() === 'board3:', `5 after Shift and Ctrl (${order.join(' then ')} down, Shift up first) ` +
+            `marked: the screen shows ${await s.look()}`);
+    }
     await s.hold(['ShiftLeft', 'Digit5'], async () => (marksOf(await s.look()) || []).includes(5), 'Shift+5');
     await s.hold(['Escape'], async () => (await s.look()) === 'menu', 'Escape to leave Classic');
   },
