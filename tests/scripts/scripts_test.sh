@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What scripts/test itself promises, run against the real script and its
+# real helpers (scripts/lib) with stages of this test's own:
+#   help       --help names every stage with its line, status 0
+#   unknown    a stage that does not exist: one line, status 2
+#   no-tests   a stage whose CTest filter matches no test fails the run
+#   tests      one whose filter matches a passing test passes it
+# Usage: scripts_test.sh ROOT CTEST CASE   (ROOT the source tree)
+set -euo pipefail
+root="$1" ctest="$2" case="$3"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export PATH="$(dirname "$ctest"):$PATH"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# A tree of scripts/test and scripts/lib as they are, with the stages given
+# as NAME=BODY; a build folder holding one test that passes.
+stub_tree() {
+  mkdir -p "$work/tree/scripts/test.d" "$work/build"
+  ln -s "$root/scripts/test" "$work/tree/scripts/test"
+  ln -s "$root/scripts/lib" "$work/tree/scripts/lib"
+  local stage
+  for stage in "$@"; do
+    printf '# SPDX-License-Identifier: GPL-3.0-or-later\n# A stage of the test.\n%s\n' "${stage#*=}" \
+      >"$work/tree/scripts/test.d/${stage%%=*}.sh"
+  done
+  echo 'add_test(passing /bin/true)' >"$work/build/CTestTestfile.cmake"
+}
+
+# Runs a command, keeping its output and status in $out and $status.
+run() {
+  status=0
+  out="$("$@" 2>&1)" || status=$?
+  printf '%s\n' "$out"
+}
+
+case "$case" in
+  help)
+    run "$root/scripts/test" --help
+    [ "$status" -eq 0 ] || fail "--help exited with $status"
+    for stage in "$root"/scripts/test.d/*.sh; do
+      name="$(basename "$stage" .sh)"
+      line="$(sed -n '2s/^# //p' "$stage")"
+      grep -qF -- "$name" <<<"$out" || fail "--help does not name the stage $name"
+      grep -qF -- "$line" <<<"$out" || fail "--help does not say what $name does: $line"
+    done
+    ;;
+  unknown)
+    run "$root/scripts/test" 99-nothing
+    [ "$status" -eq 2 ] || fail "an unknown stage exited with $status, not 2"
+    [ "$out" = "test: no stage 99-nothing (scripts/test --help lists them)" ] || fail "it said: $out"
+    ;;
+  no-tests)
+    stub_tree "10-none=run_ctest \"$work/build\" -R '^no such test\$'" "20-after=echo the run went on"
+    run env OXTAVEL_BUILD="$work/build" "$work/tree/scripts/test"
+    [ "$status" -ne 0 ] || fail "a stage whose filter matched no test passed"
+    grep -qx '== 10-none failed after .*' <<<"$out" || fail "the stage that found no test was not the one that failed"
+    ! grep -q 'the run went on' <<<"$out" || fail "the run went on after a failed stage"
+    ;;
+  tests)
+    stub_tree "10-one=run_ctest \"$work/build\" -R '^passing\$'"
+    run env OXTAVEL_BUILD="$work/build" "$work/tree/scripts/test"
+    [ "$status" -eq 0 ] || fail "a stage whose one test passed failed the run ($status)"
+    grep -qx 'stages: 1 passed, 0 failed, .*' <<<"$out" || fail "no closing line for one stage passed"
+    ;;
+  *)
+    fail "no case $case"
+    ;;
+esac
+echo passed
