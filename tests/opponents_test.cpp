@@ -2,9 +2,11 @@
 // The computer players: half a second, then a free cell at random.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "game/board.h"
 #include "game/opponents.h"
@@ -85,18 +87,24 @@ TEST(ThreePlayerOpponents, AWinningReplyRestartsTheGameInsideTheCall) {
 
 // Over many choices each free cell comes up about equally often, for every
 // list length that occurs: a chi-square test at a strict significance level.
+// The free cells are those a game leaves, in no order and not from 1: a
+// choice must be one of them, never its place in the list.
 TEST(RandomChoice, IsUniformOverTheFreeCells) {
   std::mt19937 engine(2024);
   // 99.9th percentile of chi-square with k - 1 degrees of freedom, k = 1..16.
   const double limit[] = {0,     0,     10.83, 13.82, 16.27, 18.47, 20.52, 22.46, 24.32,
                           26.12, 27.88, 29.59, 31.26, 32.91, 34.53, 36.12, 37.70};
+  const std::vector<int> cells = {9, 2, 14, 5, 16, 7, 11, 1, 13, 4, 15, 8, 3, 12, 6, 10};
   for (int length = 1; length <= 16; ++length) {
-    std::vector<int> list;
-    for (int n = 1; n <= length; ++n) list.push_back(n);
+    const std::vector<int> list(cells.begin(), cells.begin() + length);
     std::map<int, int> seen;
     const int draws = 2000 * length;
     for (int i = 0; i < draws; ++i) ++seen[platform::uniform_choice(list, engine)];
-    ASSERT_EQ(seen.size(), static_cast<std::size_t>(length));
+    std::vector<int> chosen;
+    for (auto [cell, times] : seen) chosen.push_back(cell);
+    std::vector<int> free_cells = list;
+    std::sort(free_cells.begin(), free_cells.end());
+    ASSERT_EQ(chosen, free_cells) << "list of " << length;
     if (length == 1) continue;
     double chi = 0;
     const double expected = static_cast<double>(draws) / length;
