@@ -403,6 +403,28 @@ def case_classic(drv):
     check(drv.marked_cells(mode) == marks, "a click on a taken cell changed the board")
 
 
+# X keycodes of the evdev keymap, which SDL reads as the keys' positions.
+LEFT_SHIFT, RIGHT_SHIFT = 50, 62
+
+
+def case_right_shift(drv):
+    """Right Shift alone, held with a digit, places the mark as left Shift
+    does; pressed through XTEST by its keycode, so that left Shift is not
+    held with it."""
+    mode = "Classic"
+    drv.start()
+    drv.click(drv.l.play)
+    drv.wait_board(mode)
+    held = drv.d.fake_key(RIGHT_SHIFT, True)
+    try:
+        check(RIGHT_SHIFT in held and LEFT_SHIFT not in held, f"the keys held are {sorted(held)}, not right Shift alone")
+        drv.hold(["5"], lambda: 5 in drv.marked_cells(mode), "right Shift+5 to mark cell 5")
+    finally:
+        drv.d.fake_key(RIGHT_SHIFT, False)
+    # A move like any other: the computer replies.
+    wait_until("the computer's reply", lambda: len(drv.marked_cells(mode)) == 2)
+
+
 def case_three_player(drv):
     """A click places an "x", then "o" and "a" follow 500 ms apart; Shift
     with a digit places nothing in this mode."""
@@ -522,6 +544,7 @@ CASES = {
     "modes": case_modes,
     "classic": case_classic,
     "three_player": case_three_player,
+    "right_shift": case_right_shift,
     "local_pvp": case_local_pvp,
     "sigterm": case_sigterm,
     "held_escape": case_held_escape,

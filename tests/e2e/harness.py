@@ -5,6 +5,8 @@ events through xdotool, screenshots straight from Xvfb's framebuffer file.
 Standard library only, so that Debian's /usr/bin/python3 runs it as it is.
 """
 
+import ctypes
+import ctypes.util
 import math
 import mmap
 import os
@@ -611,6 +613,22 @@ class Display:
     def press(self, *keys):
         self.xdotool("keydown", "--delay", 0, *keys)
 
+    def fake_key(self, keycode, down):
+        """Presses or releases one key by its X keycode through XTEST, with
+        nothing else: xdotool holds left Shift too for Shift_R. Returns the
+        keycodes held once the server has taken it."""
+        xlib, xtst = x11_libraries()
+        connection = xlib.XOpenDisplay(self.name.encode())
+        check(connection, f"cannot open the display {self.name}")
+        try:
+            check(xtst.XTestFakeKeyEvent(connection, keycode, int(down), 0), "XTEST refused a key event")
+            xlib.XSync(connection, 0)
+            keys = ctypes.create_string_buffer(32)
+            xlib.XQueryKeymap(connection, keys)
+            return {k for k in range(256) if keys.raw[k // 8] >> (k % 8) & 1}
+        finally:
+            xlib.XCloseDisplay(connection)
+
     def release(self, *keys):
         self.xdotool("keyup", "--delay", 0, *reversed(keys))
 
@@ -621,6 +639,20 @@ class Display:
         if self.proc is not None:
             end_process(self.proc)
         self.proc = None
+
+
+def x11_libraries():
+    """libX11 and libXtst through ctypes (xdotool's own dependencies)."""
+    found = [ctypes.util.find_library(name) for name in ("X11", "Xtst")]
+    check(all(found), "libX11 or libXtst not found (Debian: libx11-6 libxtst6)")
+    xlib, xtst = (ctypes.CDLL(path) for path in found)
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    for f in (xlib.XSync, xlib.XQueryKeymap, xlib.XCloseDisplay):
+        f.argtypes = [ctypes.c_void_p] + ([ctypes.c_int] if f is xlib.XSync else
+                                          [ctypes.c_char_p] if f is xlib.XQueryKeymap else [])
+    xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    return xlib, xtst
 
 
 def find_stable_window(game, what, search, timeout):
