@@ -148,7 +148,8 @@ launcher="$(PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games comman
   fail "the desktop entry's command '$command' is not in a user's PATH"
 
 display=""
-for n in $(seq $((200 + RANDOM % 200)) 499); do
+displays="$(test_displays 200 499)" || fail "no display numbers to try"
+for n in $displays; do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!

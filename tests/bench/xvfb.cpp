@@ -44,6 +44,21 @@ void end(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
+// The display numbers to draw from: OXTAVEL_TEST_DISPLAYS=FIRST-LAST when a
+// shared host confines the tests to a range, else far from the numbers the
+// end-to-end tests draw from.
+std::pair<int, int> display_range() {
+  const char* value = std::getenv("OXTAVEL_TEST_DISPLAYS");
+  if (!value || !*value) return {4000, 9000};
+  int first = 0, last = 0;
+  char end = 0;
+  if (std::sscanf(value, "%d-%d%c", &first, &last, &end) != 2 || first < 0 || last < first) {
+    std::fprintf(stderr, "oxtavel_bench: OXTAVEL_TEST_DISPLAYS=%s is not a range FIRST-LAST such as 200-299\n", value);
+    std::exit(2);
+  }
+  return {first, last};
+}
+
 pid_t spawn_xvfb(int number, platform::Size size) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
@@ -69,9 +84,9 @@ Server start(platform::Size size) {
     hooked = true;
   }
   std::mt19937 random(std::random_device{}());
+  const auto [first, last] = display_range();
   for (int attempt = 0; attempt < 40; ++attempt) {
-    // Far from the numbers the end-to-end tests draw from.
-    const int number = std::uniform_int_distribution<int>(4000, 9000)(random);
+    const int number = std::uniform_int_distribution<int>(first, last)(random);
     const std::string n = std::to_string(number);
     const std::string socket = std::string("/tmp/.X11-unix/X").append(n);
     if (exists(std::string("/tmp/.X").append(n).append("-lock")) || exists(socket)) continue;
