@@ -25,7 +25,8 @@ cmake --build "$OXTAVEL_BUILD" --target oxtavel -j "$(nproc)"
 work="$(mktemp -d)"
 game="" watcher=""
 trap '[ -n "$game" ] && kill -KILL "$game" 2>/dev/null; [ -n "$watcher" ] && kill "$watcher" 2>/dev/null; rm -rf "$work"' EXIT
-cp "$OXTAVEL_ROOT"/assets/*.otf "$OXTAVEL_ROOT"/assets/*.png "$work/"
+read_data_files "$OXTAVEL_BUILD"
+for file in "${data_files[@]}"; do cp "$OXTAVEL_ROOT/assets/$file" "$work/"; done
 cd "$work"
 # In the main loop the close image is read on every pass: once it has been
 # read fifty times the program is well in.

@@ -89,16 +89,21 @@ done
 # libpng decodes the images itself; SDL_image would only bring its own decoders.
 [[ "$depends" != *libsdl2-image* ]] || fail "Depends names SDL_image: $depends"
 
-# Its contents: the launcher, the program, every file of assets/ in the data
-# folder with the GPL beside the font's licence, and the desktop's files.
+# Its contents: the launcher, the program, the data files in the data folder
+# with the font's licence and the GPL beside it, and the desktop's files;
+# nothing else in the data folder.
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
-expected=(/usr/games/oxtavel /usr/libexec/oxtavel/oxtavel /usr/share/oxtavel/GPL-3
+expected=(/usr/games/oxtavel /usr/libexec/oxtavel/oxtavel
   /usr/share/applications/org.oxtavel.Oxtavel.desktop /usr/share/metainfo/org.oxtavel.Oxtavel.metainfo.xml
   /usr/share/man/man6/oxtavel.6.gz /usr/share/doc/oxtavel/copyright /usr/share/doc/oxtavel/changelog.gz)
-for f in "$root"/assets/*; do expected+=("/usr/share/oxtavel/$(basename "$f")"); done
+read_data_files "$build"
+data=(Oxtavel.Font.LICENSE GPL-3 "${data_files[@]}")
+for f in "${data[@]}"; do expected+=("/usr/share/oxtavel/$f"); done
 for path in "${expected[@]}"; do
   grep -qx "$path" "$work/contents" || fail "the package lacks $path"
 done
+extra="$(grep '^/usr/share/oxtavel/.' "$work/contents" | grep -vxF -f <(printf '%s\n' "${expected[@]}"))" || true
+[ -z "$extra" ] || fail "the package's data folder holds more than the data files: $extra"
 cmp -s <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/oxtavel/copyright) "$root/packaging/copyright" ||
   fail "the package's copyright file is not packaging/copyright"
 
