@@ -51,7 +51,7 @@ void click_in_three_player(int x, int y) {
   const ui::Layout& l = state().layout;
   if (ui::hits(l.close, x, y)) leave_game();
   // Each cell is tested on its own; the gaps keep a click to one cell.
-  for (int n = 1; n <= 16; ++n)
+  for (int n = 1; n <= three_player_cells; ++n)
     if (ui::hits(l.Space_GS1[static_cast<std::size_t>(n)], x, y) &&
         place_mark(Board::three_player, n, x_mark, TurnUpdate::set_opponent_turn))
       opponent_O_moves();
@@ -60,7 +60,7 @@ void click_in_three_player(int x, int y) {
 void click_in_classic(int x, int y) {
   const ui::Layout& l = state().layout;
   if (ui::hits(l.close, x, y)) leave_game();
-  for (int n = 1; n <= 9; ++n)
+  for (int n = 1; n <= classic_cells; ++n)
     if (ui::hits(l.Space[static_cast<std::size_t>(n)], x, y))
       place_mark(Board::classic, n, x_mark, TurnUpdate::set_opponent_turn);
   // Every click in Classic costs the opponent's pause; it moves only if a
@@ -75,7 +75,7 @@ void click_in_local_pvp(int x, int y) {
     return;
   }
   const int player = state().player_turn;
-  for (int n = 1; n <= 9; ++n)
+  for (int n = 1; n <= classic_cells; ++n)
     if (ui::hits(l.Space[static_cast<std::size_t>(n)], x, y)) place_local_pvp_mark(player, n);
 }
 
@@ -97,7 +97,7 @@ void keys_in_classic(const platform::KeyState& keys) {
   }
   if (!keys.shift()) return;
   // Every held digit is a full turn with the computer's reply.
-  for (int n = 1; n <= 9; ++n)
+  for (int n = 1; n <= classic_cells; ++n)
     if (keys.digit(n) && place_mark(Board::classic, n, x_mark, TurnUpdate::set_opponent_turn)) Opponent_move();
 }
 
@@ -110,7 +110,7 @@ void keys_in_local_pvp(const platform::KeyState& keys) {
   // One event, one mark: the lowest held digit whose cell is free, so that
   // holding several digits cannot give one player several marks in a row.
   const int player = state().player_turn;
-  for (int n = 1; n <= 9; ++n)
+  for (int n = 1; n <= classic_cells; ++n)
     if (keys.digit(n) && place_local_pvp_mark(player, n)) return;
 }
 

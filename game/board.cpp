@@ -18,7 +18,7 @@ int& cell_of(Board board, int cell) {
                                  : state().space_GS1[static_cast<std::size_t>(cell)];
 }
 
-int cell_count(Board board) { return board == Board::classic ? 9 : 16; }
+int cell_count(Board board) { return board == Board::classic ? classic_cells : three_player_cells; }
 
 void clear_cells(Board board) {
   for (int n = 1; n <= cell_count(board); ++n) cell_of(board, n) = empty_cell;

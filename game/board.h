@@ -4,6 +4,13 @@
 
 enum class Board { classic, three_player };
 
+// Each board is a square of cells, numbered from 1 row by row from the top
+// left: 3 × 3 in Classic and Local PvP, 4 × 4 in 3-Player.
+inline constexpr int classic_side = 3;
+inline constexpr int three_player_side = 4;
+inline constexpr int classic_cells = classic_side * classic_side;
+inline constexpr int three_player_cells = three_player_side * three_player_side;
+
 // What the placing routine does to the turn variables before the redraw.
 enum class TurnUpdate { set_opponent_turn, clear_opponent_turn, hand_over_player_turn, none };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/board.h"
 #include "platform/font.h"
 #include "ui/layout.h"
 
@@ -34,11 +35,11 @@ struct State {
   int player_turn = 1;
   bool opponent_turn = false;
 
-  // Cells by number, 1 to 9 and 1 to 16; index 0 is unused. The free lists
-  // hold the numbers of the free cells in ascending order.
-  std::array<int, 10> space{};
+  // Cells by number, from 1; index 0 is unused. The free lists hold the
+  // numbers of the free cells in ascending order.
+  std::array<int, classic_cells + 1> space{};
   std::vector<int> Available_list;
-  std::array<int, 17> space_GS1{};
+  std::array<int, three_player_cells + 1> space_GS1{};
   std::vector<int> Available_list_GS1;
 };
 

@@ -96,8 +96,8 @@ TEST(Restart, EmptiesBothBoardsAndResetsTheTurnsInEveryMode) {
     EXPECT_FALSE(s.opponent_turn);
     EXPECT_EQ(s.Available_list, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(s.Available_list_GS1.size(), 16u);
-    for (int n = 1; n <= 9; ++n) EXPECT_EQ(s.space[n], empty_cell);
-    for (int n = 1; n <= 16; ++n) EXPECT_EQ(s.space_GS1[n], empty_cell);
+    for (int n = 1; n <= classic_cells; ++n) EXPECT_EQ(s.space[n], empty_cell);
+    for (int n = 1; n <= three_player_cells; ++n) EXPECT_EQ(s.space_GS1[n], empty_cell);
   }
 }
 

@@ -2,6 +2,7 @@
 // Every size and position follows from the display size.
 #include <gtest/gtest.h>
 
+#include "game/board.h"
 #include "platform/platform.h"
 #include "tests/support/case_names.h"
 #include "tests/support/screen.h"
@@ -29,9 +30,11 @@ TEST(Layout, At1920x1080) {
   expect_rect(l.Space_BG, 520, 100, 880, 880);
   expect_rect(l.Space_BG_GS1, 520, 100, 880, 880);
   const double classic_x[] = {530, 820, 1110}, classic_y[] = {110, 400, 690};
-  for (int n = 1; n <= 9; ++n) expect_rect(l.Space[n], classic_x[(n - 1) % 3], classic_y[(n - 1) / 3], 280, 280);
+  for (int n = 1; n <= classic_cells; ++n)
+    expect_rect(l.Space[n], classic_x[(n - 1) % 3], classic_y[(n - 1) / 3], 280, 280);
   const double gs1[] = {530, 747.5, 965, 1182.5}, gs1_y[] = {110, 327.5, 545, 762.5};
-  for (int n = 1; n <= 16; ++n) expect_rect(l.Space_GS1[n], gs1[(n - 1) % 4], gs1_y[(n - 1) / 4], 207.5, 207.5);
+  for (int n = 1; n <= three_player_cells; ++n)
+    expect_rect(l.Space_GS1[n], gs1[(n - 1) % 4], gs1_y[(n - 1) / 4], 207.5, 207.5);
   EXPECT_DOUBLE_EQ(l.Space_GS1[16].x + l.Space_GS1[16].width, 1390);
 }
 

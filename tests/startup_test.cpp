@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.h"
+#include "game/board.h"
 #include "tests/support/screen.h"
 #include "tests/support/session.h"
 #include "ui/constants.h"
@@ -38,7 +39,7 @@ TEST(StartUp, RunsItsStepsInOrderAndDrawsTheMenu) {
   EXPECT_FALSE(s.game_over);
   EXPECT_EQ(s.Available_list, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(s.Available_list_GS1.size(), 16u);
-  for (int n = 1; n <= 16; ++n) EXPECT_EQ(s.Available_list_GS1[n - 1], n);
+  for (int n = 1; n <= three_player_cells; ++n) EXPECT_EQ(s.Available_list_GS1[n - 1], n);
 }
 
 TEST(StartUp, TheMenuComesInTwoFrames) {

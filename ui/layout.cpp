@@ -57,9 +57,9 @@ Layout compute_layout(int window_width, int window_height) {
   l.play_local_mode.y = l.play.y + l.play.height + 10;
 
   l.Space_BG_GS1 = board_square(W, H);
-  lay_out_cells<4>(l.Space_BG_GS1, l.Space_GS1);
+  lay_out_cells<three_player_side>(l.Space_BG_GS1, l.Space_GS1);
   l.Space_BG = board_square(W, H);
-  lay_out_cells<3>(l.Space_BG, l.Space);
+  lay_out_cells<classic_side>(l.Space_BG, l.Space);
   return l;
 }
 

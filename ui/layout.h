@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "game/board.h"
 #include "platform/canvas.h"
 
 namespace ui {
@@ -17,9 +18,9 @@ struct Layout {
   Rect play_three_mode;
   Rect play_local_mode;
   Rect Space_BG_GS1;
-  std::array<Rect, 17> Space_GS1{};  // cells 1 to 16; [0] unused
+  std::array<Rect, three_player_cells + 1> Space_GS1{};  // cells from 1; [0] unused
   Rect Space_BG;
-  std::array<Rect, 10> Space{};  // cells 1 to 9; [0] unused
+  std::array<Rect, classic_cells + 1> Space{};  // cells from 1; [0] unused
 };
 
 // font_size comes first, before the font is loaded; the rest after it.

@@ -20,7 +20,7 @@ struct LeaveLoop {};
 
 // 15 marks, five of each, and no three in a row of any of them; cell 16 is
 // free, so the end check finds nothing and no end screen runs.
-constexpr std::array<int, 17> fifteen_marks{0, 3, 3, 2, 2, 2, 1, 2, 3, 1, 3, 1, 1, 1, 2, 3, 0};
+constexpr std::array<int, three_player_cells + 1> fifteen_marks{0, 3, 3, 2, 2, 2, 1, 2, 3, 1, 3, 1, 1, 1, 2, 3, 0};
 
 Probe& at_menu(Binding binding, platform::Size size) {
   Probe& p = session(binding, size);

@@ -70,7 +70,7 @@ void script(support::FakePlatform& fake, const ui::Layout& l, platform::Size dis
       case 1: {
         const std::uint8_t c = in.next();
         const bool three_player = c & 1;
-        const int cell = 1 + (c >> 1) % (three_player ? 16 : 9);
+        const int cell = 1 + (c >> 1) % (three_player ? three_player_cells : classic_cells);
         const platform::Point p = centre(three_player ? l.Space_GS1[static_cast<std::size_t>(cell)]
                                                       : l.Space[static_cast<std::size_t>(cell)]);
         fake.click(at, p.x, p.y);

@@ -106,7 +106,7 @@ class RandomPlayer {
       const std::vector<int>& free = three_player ? s.Available_list_GS1 : s.Available_list;
       const int cell = !free.empty() && chance(0.85)
                            ? free[static_cast<std::size_t>(below(static_cast<int>(free.size())))]
-                           : 1 + below(three_player ? 16 : 9);
+                           : 1 + below(three_player ? three_player_cells : classic_cells);
       return centre(three_player ? l.Space_GS1[static_cast<std::size_t>(cell)]
                                  : l.Space[static_cast<std::size_t>(cell)]);
     }
@@ -118,8 +118,8 @@ class RandomPlayer {
                                               &l.Space_BG,
                                               &l.Space_BG_GS1,
                                               &l.rect,
-                                              &l.Space[static_cast<std::size_t>(1 + below(9))],
-                                              &l.Space_GS1[static_cast<std::size_t>(1 + below(16))]};
+                                              &l.Space[static_cast<std::size_t>(1 + below(classic_cells))],
+                                              &l.Space_GS1[static_cast<std::size_t>(1 + below(three_player_cells))]};
       return edge(*rects[static_cast<std::size_t>(below(static_cast<int>(rects.size())))]);
     }
     if (kind < 67) return gap(l, chance(0.5));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board.h"
 #include "tests/support/fake_platform.h"
 
 namespace support {
@@ -51,8 +52,8 @@ class Invariants {
     int game_state = 0;
     int player_turn = 1;
     bool opponent_turn = false;
-    std::array<int, 10> space{};
-    std::array<int, 17> space_GS1{};
+    std::array<int, classic_cells + 1> space{};
+    std::array<int, three_player_cells + 1> space_GS1{};
     bool operator==(const Snapshot&) const = default;
   };
   static Snapshot take();

@@ -75,7 +75,7 @@ class Driver {
   void track_games(const State& st) {
     const bool three = st.game_state == three_player_state;
     const std::size_t free = three ? st.Available_list_GS1.size() : st.Available_list.size();
-    const std::size_t all = three ? 16 : 9;
+    const auto all = static_cast<std::size_t>(three ? three_player_cells : classic_cells);
     if (st.game_state == last_mode_ && st.game_state != menu_state && last_free_ < all && free == all) {
       ++games;
       ++games_in_mode_;
