@@ -20,6 +20,7 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 add_executable(oxtavel_web app/main.cpp platform/web/binding.cpp platform/web/canvas_frames.cpp
                            platform/web/web_platform.cpp)
 target_link_libraries(oxtavel_web PRIVATE oxtavel_game PkgConfig::SDL2)
+oxtavel_product_warnings(oxtavel_web)
 set_target_properties(oxtavel_web PROPERTIES OUTPUT_NAME oxtavel SUFFIX .js RUNTIME_OUTPUT_DIRECTORY "${oxtavel_site}")
 # The data files sit in the root of the program's file system, which is its
 # working directory: the game reads them by the same names as on a desktop.

@@ -39,6 +39,7 @@ set_source_files_properties("${CMAKE_BINARY_DIR}/oxtavel.rc" PROPERTIES OBJECT_D
 add_executable(oxtavel WIN32 app/main.cpp platform/windows/binding.cpp platform/windows/windows_platform.cpp
                              "${CMAKE_BINARY_DIR}/oxtavel.rc")
 target_link_libraries(oxtavel PRIVATE oxtavel_game PkgConfig::SDL2)
+oxtavel_product_warnings(oxtavel)
 
 # The zip, from a folder assembled afresh each time.
 set(oxtavel_zip "${CMAKE_BINARY_DIR}/Oxtavel-${PROJECT_VERSION}-win64.zip")

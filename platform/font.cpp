@@ -101,8 +101,8 @@ struct Font::Impl {
       all.yMax = std::max(all.yMax, box.yMax);
     }
     if (!any) return {};
-    auto down = [](FT_Pos v) { return static_cast<long>(std::floor(v / 64.0)); };
-    auto up = [](FT_Pos v) { return static_cast<long>(std::ceil(v / 64.0)); };
+    auto down = [](FT_Pos v) { return static_cast<long>(std::floor(static_cast<double>(v) / 64.0)); };
+    auto up = [](FT_Pos v) { return static_cast<long>(std::ceil(static_cast<double>(v) / 64.0)); };
     return {down(all.xMin), down(all.yMin), up(all.xMax), up(all.yMax)};
   }
 };
@@ -229,7 +229,8 @@ TextImage Font::render(std::u32string_view text, Colour colour) const try {
   // glyphs keep the darker coverage.
   params.gray_spans = [](int y, int count, const FT_Span* spans, void* user) {
     TextImage& img = *static_cast<Target*>(user)->image;
-    std::uint8_t* row = img.coverage.data() + static_cast<std::size_t>(img.height - 1 - y) * img.width;
+    std::uint8_t* row =
+        img.coverage.data() + static_cast<std::size_t>(img.height - 1 - y) * static_cast<std::size_t>(img.width);
     for (int i = 0; i < count; ++i)
       for (int x = spans[i].x; x < spans[i].x + spans[i].len; ++x) row[x] = std::max(row[x], spans[i].coverage);
   };
