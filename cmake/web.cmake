@@ -40,8 +40,9 @@ set(OXTAVEL_WEB_LINK_OPTIONS
     -sENVIRONMENT=web)
 # The game's pauses block it, and its main loop never waits: ASYNCIFY turns
 # SDL_Delay into a wait that returns to the browser meanwhile, and lets each
-# present (the canvas's yield_to_browser) return to it for a moment, which
-# is what keeps the page live under a loop that never waits. It instruments
+# present (the canvas's wait_for_next_frame) return to it until its next
+# animation frame, which keeps the page live and the loop at the display's
+# pace (none while the page is hidden). It instruments
 # only what can be on the stack then: what calls those waits directly,
 # which it finds itself, and what reaches them through a virtual call,
 # which it cannot follow: every routine of the game, listed from the game
@@ -58,7 +59,7 @@ add_dependencies(oxtavel_web oxtavel_asyncify_list)
 set_property(TARGET oxtavel_web APPEND PROPERTY LINK_DEPENDS "${oxtavel_asyncify_list}")
 target_link_options(
   oxtavel_web PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=@${oxtavel_asyncify_list}"
-  "-sASYNCIFY_IMPORTS=[\"yield_to_browser\"]"
+  "-sASYNCIFY_IMPORTS=[\"wait_for_next_frame\"]"
   # SDL's spin lock waits only for another thread, and there is none.
   "-sASYNCIFY_REMOVE=[\"SDL_AtomicLock\"]")
 target_link_options(oxtavel_web PRIVATE ${OXTAVEL_WEB_LINK_OPTIONS} ${oxtavel_preload})
@@ -66,21 +67,21 @@ set_property(TARGET oxtavel_web APPEND PROPERTY LINK_DEPENDS "${oxtavel_data_pat
 
 # The page, its icons, and a service worker naming every file of the site
 # and a cache named after their content.
-set(oxtavel_page_files index.html page.js oxtavel.webmanifest)
-set(oxtavel_icon_sizes 128 256 512)
+set(oxtavel_page_files index.html page.js page.css oxtavel.webmanifest)
+set(oxtavel_icons oxtavel-192.png oxtavel-512.png oxtavel-maskable-512.png)
 set(oxtavel_page_inputs)
 foreach(file IN LISTS oxtavel_page_files)
   list(APPEND oxtavel_page_inputs "${PROJECT_SOURCE_DIR}/platform/web/${file}")
 endforeach()
-foreach(size IN LISTS oxtavel_icon_sizes)
-  list(APPEND oxtavel_page_inputs "${PROJECT_SOURCE_DIR}/packaging/icons/hicolor/${size}x${size}/apps/oxtavel.png")
+foreach(icon IN LISTS oxtavel_icons)
+  list(APPEND oxtavel_page_inputs "${PROJECT_SOURCE_DIR}/platform/web/icons/${icon}")
 endforeach()
 add_custom_command(
   OUTPUT "${oxtavel_site}/service-worker.js"
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DSITE=${oxtavel_site} "-DPAGE_FILES=${oxtavel_page_files}"
-          "-DICON_SIZES=${oxtavel_icon_sizes}" -P ${PROJECT_SOURCE_DIR}/platform/web/site.cmake
+          "-DICONS=${oxtavel_icons}" -P ${PROJECT_SOURCE_DIR}/platform/web/site.cmake
   DEPENDS oxtavel_web ${oxtavel_page_inputs} ${PROJECT_SOURCE_DIR}/platform/web/service-worker.js
-          ${PROJECT_SOURCE_DIR}/platform/web/site.cmake
+          ${PROJECT_SOURCE_DIR}/platform/web/site.cmake ${PROJECT_SOURCE_DIR}/platform/web/page.cmake
   COMMENT "Assembling the site"
   VERBATIM)
 add_custom_target(oxtavel_site ALL DEPENDS "${oxtavel_site}/service-worker.js")
@@ -95,8 +96,8 @@ set_target_properties(oxtavel_bare_present PROPERTIES OUTPUT_NAME oxtavel SUFFIX
                                                       "${oxtavel_bare_site}")
 add_custom_command(
   TARGET oxtavel_bare_present POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/platform/web/index.html
-          ${PROJECT_SOURCE_DIR}/platform/web/page.js ${oxtavel_bare_site}/
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -DSITE=${oxtavel_bare_site}
+          "-DPAGE_FILES=index.html;page.js;page.css" -P ${PROJECT_SOURCE_DIR}/platform/web/page.cmake
   VERBATIM)
 
 include(CTest)

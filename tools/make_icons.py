@@ -1,13 +1,18 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Draws the desktop icon of Oxtavel into packaging/icons/hicolor.
+"""Draws the desktop icon of Oxtavel into packaging/icons/hicolor, and the
+browser build's icons into platform/web/icons.
 
 One drawing, given once in a 256-unit square, is written both as the scalable
-SVG and as PNGs at the usual hicolor sizes. The output depends only on this
-file and Pillow, so running it again gives the same bytes; the package test
-checks that the committed icons are what this script draws.
+SVG and as PNGs at the usual hicolor sizes; for the web app manifest, at 192
+and 512, and once more as a maskable icon: the tile fills the whole square
+(a launcher cuts its own shape out of it) and the board and marks lie within
+the safe zone, the centred circle of 4/5 of the side. The output depends
+only on this file and Pillow, so running it again gives the same bytes; the
+package test checks that the committed icons are what this script draws.
 
-Usage: tools/make_icons.py [OUTPUT_DIR]   (default: packaging/icons/hicolor)
+Usage: tools/make_icons.py [OUTPUT_DIR]   (default: both folders)
+       tools/make_icons.py --web DIR      (the browser's icons only, into DIR)
 Needs Debian's python3-pil.
 """
 
@@ -21,6 +26,12 @@ SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 NAME = "oxtavel"
 TILE = "#202020"
 INK = "#ffffff"
+WEB_SIZES = (192, 512)
+WEB_MASKABLE_SIZE = 512
+# The maskable icon's drawing, shrunk about the centre: its farthest ink, an
+# "x" stroke's round end in a corner cell, is then 0.35 of the side from the
+# centre, within the safe zone's 0.4.
+MASKABLE_SHRINK = 0.8
 # Supersampling for the PNGs: drawn this many times larger, then reduced.
 OVERSAMPLE = 8
 
@@ -93,39 +104,45 @@ def svg():
     return "\n".join(parts)
 
 
-def round_line(draw, points, width, scale):
+def round_line(draw, points, width, place):
     """A line with round caps, like the SVG's stroke-linecap."""
-    x0, y0, x1, y1 = (p * scale for p in points)
+    x0, y0, x1, y1 = (place(p) for p in points)
     draw.line((x0, y0, x1, y1), fill=INK, width=round(width))
     r = width / 2
     for x, y in ((x0, y0), (x1, y1)):
         draw.ellipse((x - r, y - r, x + r, y + r), fill=INK)
 
 
-def png(size):
+def png(size, maskable=False):
     big = size * OVERSAMPLE
     scale = big / UNITS
+    shrink = MASKABLE_SHRINK if maskable else 1.0
+
+    def place(units):
+        return (UNITS / 2 + (units - UNITS / 2) * shrink) * scale
+
     image = Image.new("RGBA", (big, big), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
-    inset = TILE_INSET * scale
-    draw.rounded_rectangle((inset, inset, big - inset, big - inset), radius=TILE_RADIUS * scale, fill=TILE)
-    grid = stroke_px(GRID_STROKE, size, 1.0) * OVERSAMPLE
-    mark = stroke_px(MARK_STROKE, size, 1.5) * OVERSAMPLE
+    if maskable:
+        draw.rectangle((0, 0, big, big), fill=TILE)
+    else:
+        inset = TILE_INSET * scale
+        draw.rounded_rectangle((inset, inset, big - inset, big - inset), radius=TILE_RADIUS * scale, fill=TILE)
+    grid = stroke_px(GRID_STROKE * shrink, size, 1.0) * OVERSAMPLE
+    mark = stroke_px(MARK_STROKE * shrink, size, 1.5) * OVERSAMPLE
     for line in grid_lines():
-        round_line(draw, line, grid, scale)
+        round_line(draw, line, grid, place)
     for cell in X_CELLS:
         for line in x_strokes(cell):
-            round_line(draw, line, mark, scale)
+            round_line(draw, line, mark, place)
     for cell in O_CELLS:
-        left, top, right, bottom = (v * scale for v in cell_box(cell))
+        left, top, right, bottom = (place(v) for v in cell_box(cell))
         half = mark / 2
         draw.ellipse((left - half, top - half, right + half, bottom + half), outline=INK, width=round(mark))
     return image.resize((size, size), Image.LANCZOS)
 
 
-def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "packaging", "icons", "hicolor")
+def write_hicolor(out):
     for size in SIZES:
         folder = os.path.join(out, f"{size}x{size}", "apps")
         os.makedirs(folder, exist_ok=True)
@@ -134,6 +151,29 @@ def main():
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, NAME + ".svg"), "w", encoding="utf-8", newline="\n") as f:
         f.write(svg())
+
+
+def write_web(out):
+    os.makedirs(out, exist_ok=True)
+    for size in WEB_SIZES:
+        png(size).save(os.path.join(out, f"{NAME}-{size}.png"), optimize=True)
+    png(WEB_MASKABLE_SIZE, maskable=True).save(
+        os.path.join(out, f"{NAME}-maskable-{WEB_MASKABLE_SIZE}.png"), optimize=True
+    )
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    args = sys.argv[1:]
+    if args[:1] == ["--web"] and len(args) == 2:
+        write_web(args[1])
+    elif len(args) == 1:
+        write_hicolor(args[0])
+    elif not args:
+        write_hicolor(os.path.join(root, "packaging", "icons", "hicolor"))
+        write_web(os.path.join(root, "platform", "web", "icons"))
+    else:
+        sys.exit(__doc__)
 
 
 if __name__ == "__main__":

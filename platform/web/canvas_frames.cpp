@@ -27,25 +27,18 @@ EM_JS(void, put_frame, (const void* pixels, int width, int height), {
   frame.context.putImageData(frame.image, 0, 0);
 });
 
-// The browser's turn, as short as it can be: a message to itself comes back
-// as soon as the input, the painting and whatever else is due have run,
-// without the 4 ms that a chain of zero timeouts is held to. The program
+// The browser's turn, until it shows its next frame: the program resumes
+// in the next animation frame's callback, so it presents at most once a
+// display frame, and while the page is hidden, when the browser shows no
+// frames, it does not resume at all (a pause's timer still runs out
+// meanwhile; its next present then waits for the page to be seen). A frame
+// put on the canvas before the wait is the one the browser paints next, so
+// a pause that follows the wait starts as that frame is shown. The program
 // resumes as after emscripten_sleep, through callUserCallback, which ends
 // it quietly when it calls exit().
-EM_JS(void, yield_to_browser, (), {
+EM_JS(void, wait_for_next_frame, (), {
   Asyncify.handleSleep(function(wakeUp) {
-    var yielder = Module['oxtavelYield'];
-    if (!yielder) {
-      var channel = new MessageChannel();
-      yielder = Module['oxtavelYield'] = {port: channel.port2, waiting: null};
-      channel.port1.onmessage = function() {
-        var resume = yielder.waiting;
-        yielder.waiting = null;
-        if (resume) callUserCallback(resume);
-      };
-    }
-    yielder.waiting = wakeUp;
-    yielder.port.postMessage(0);
+    requestAnimationFrame(function() { callUserCallback(wakeUp); });
   });
 });
 
@@ -73,7 +66,7 @@ SDL_Surface* CanvasFrames::surface() {
 bool CanvasFrames::show() {
   if (!surface_) return false;
   put_frame(surface_->pixels, surface_->w, surface_->h);
-  yield_to_browser();
+  wait_for_next_frame();
   return true;
 }
 

@@ -2,8 +2,8 @@
 // The browser's frames: the game draws on a surface of its own whose bytes
 // are in the canvas's order (red, green, blue, alpha), and each present
 // hands those bytes to the canvas as they lie in the program's memory, then
-// gives the browser its turn. SDL's own path converts every pixel in
-// JavaScript first.
+// gives the browser its turn until its next animation frame. SDL's own path
+// converts every pixel in JavaScript first.
 #pragma once
 
 #include "platform/sdl/window_surface.h"
@@ -21,7 +21,7 @@ class CanvasFrames final : public SurfaceSource {
 
   // The one surface, of the window's size, made at the first call.
   SDL_Surface* surface() override;
-  // Puts the frame on the canvas, then yields to the browser at once.
+  // Puts the frame on the canvas, then waits for the browser's next frame.
   bool show() override;
 
  private:

@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page around the program: says what happens while it loads or when it
-// cannot start, hands it the canvas and fits that canvas into the viewport,
-// keeps the browser's own keys for the browser, shows the program's console
-// output in the browser's console, and when it ends, replaces the canvas by
-// one line: the closing line after the exit sequence, or the program's last
-// complaint (a data file it could not use) when it ends with a failure.
+// The page around the program: downloads its files, saying how far it has
+// come or, when a download fails, that it failed; hands the program the
+// canvas and fits that canvas into the viewport; keeps the browser's own
+// keys for the browser; shows the program's console output in the
+// browser's console and its spoken lines in the live region; and when it
+// ends, replaces the canvas by one line: the closing line after the exit
+// sequence, or the program's last complaint (a data file it could not use)
+// when it ends with a failure. Every style is in page.css and every script
+// in a file of the site, so that a strict Content-Security-Policy holds.
 'use strict';
 (function () {
   const canvas = document.getElementById('canvas');
   const line = document.getElementById('line');
+  const spoken = document.getElementById('spoken');
   let lastComplaint = '';
   let ended = false;
+
+  const DOWNLOAD_FAILED = 'Oxtavel could not download its files. Check the connection and reload the page.';
+  const START_FAILED = 'Oxtavel could not start in this browser. Reload the page to try again.';
+  // A download that has brought nothing for this long has stalled.
+  const STALL_MS = 15000;
 
   function say(text) {
     line.textContent = text;
@@ -21,6 +30,14 @@
     ended = true;
     canvas.remove();
     say(text);
+  }
+
+  // A failure before the program runs: the visitor's line on the page, the
+  // technical detail in the console. The first failure is the one told.
+  function fail(text, detail) {
+    if (ended) return;
+    console.error(`Oxtavel: ${detail}`);
+    showLine(text);
   }
 
   // Before anything is loaded: what this browser cannot do, in one line.
@@ -70,7 +87,75 @@
   for (const type of ['keydown', 'keypress', 'keyup'])
     addEventListener(type, (event) => forTheGame(event) || event.stopPropagation(), true);
 
+  // A right click or a long press is a click in the game, not the browser's menu.
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // The files the program waits for and their sizes, written into the page
+  // by the build: "oxtavel.js 134480 oxtavel.wasm 732072 …".
+  const listed = (document.querySelector('meta[name="oxtavel-downloads"]') || {content: ''}).content.split(/\s+/);
+  const sizes = new Map();
+  for (let i = 0; i + 1 < listed.length; i += 2) sizes.set(listed[i], Number(listed[i + 1]));
+  const total = [...sizes.values()].reduce((a, b) => a + b, 0);
+  const arrived = new Map();
+
+  // Every byte waited for counts, the script's too; 100 % only once the
+  // last has come.
+  function progress() {
+    if (ended || canvas.style.visibility === 'visible') return;
+    const got = [...arrived.values()].reduce((a, b) => a + b, 0);
+    say(total > 0 ? `Loading Oxtavel… ${Math.floor((100 * Math.min(got, total)) / total)} %` : 'Loading Oxtavel…');
+  }
+
+  // One file, counted as it arrives; it fails on an answer other than a
+  // file, on a connection lost or stalled, and on a file of another size
+  // than the build's.
+  async function download(file) {
+    const stop = new AbortController();
+    let stalled;
+    const watch = () => {
+      clearTimeout(stalled);
+      stalled = setTimeout(() => stop.abort(), STALL_MS);
+    };
+    watch();
+    try {
+      const response = await fetch(file, {credentials: 'same-origin', signal: stop.signal});
+      if (!response.ok) throw new Error(`the server answered ${response.status} ${response.statusText}`.trim());
+      const reader = response.body.getReader();
+      const chunks = [];
+      let length = 0;
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        watch();
+        chunks.push(value);
+        length += value.length;
+        arrived.set(file, length);
+        progress();
+      }
+      const size = sizes.get(file);
+      if (size !== undefined && length !== size) throw new Error(`${length} bytes came of ${size}`);
+      const bytes = new Uint8Array(length);
+      let at = 0;
+      for (const chunk of chunks) {
+        bytes.set(chunk, at);
+        at += chunk.length;
+      }
+      return bytes.buffer;
+    } catch (error) {
+      const why = stop.signal.aborted ? `nothing came for ${STALL_MS / 1000} s` : String(error.message || error);
+      throw new Error(`${file} did not download: ${why}`);
+    } finally {
+      clearTimeout(stalled);
+    }
+  }
+
   say('Loading Oxtavel…');
+  const downloads = new Map([...sizes.keys()].filter((f) => f !== 'oxtavel.js').map((f) => [f, download(f)]));
+  for (const [, promise] of downloads) promise.catch((error) => fail(DOWNLOAD_FAILED, error.message));
+  const wasm = downloads.get('oxtavel.wasm');
+  const data = downloads.get('oxtavel.data');
+  let dataBytes = null;
+
   window.Module = {
     canvas: canvas,
     print: (text) => console.log(text),
@@ -78,34 +163,62 @@
       lastComplaint = text;
       console.error(text);
     },
-    // The data package's download: "Downloading data... (loaded/total)".
-    setStatus: (text) => {
-      const m = /\((\d+)\/(\d+)\)/.exec(text || '');
-      if (m && Number(m[2]) > 0 && !ended && canvas.style.visibility !== 'visible')
-        say(`Loading Oxtavel… ${Math.floor((100 * Number(m[1])) / Number(m[2]))} %`);
+    // The data package, downloaded by the page (the program would ask for it
+    // again otherwise), handed over when the program starts.
+    getPreloadedPackage: () => dataBytes,
+    instantiateWasm: (imports, receive) => {
+      wasm.then((bytes) => WebAssembly.instantiate(bytes, imports).then((result) => receive(result.instance),
+                                                                     (error) => fail(START_FAILED, String(error))),
+                () => {});
+      return {};
     },
     onExit: (status) => {
       showLine(status === 0 ? 'Oxtavel has closed. Reload the page to play again.' : lastComplaint);
     },
-    onAbort: (what) => {
-      if (!ended) showLine(`Oxtavel could not start (${what}). Reload the page to try again.`);
-    },
+    onAbort: (what) => fail(START_FAILED, `the program stopped: ${what}`),
+  };
+  // The program's spoken lines (a mode entered, a mark placed, the end of a
+  // game), for screen readers; the page shows nothing of them.
+  window.oxtavelSpeak = (text) => {
+    spoken.textContent = text;
   };
 
-  // A right click or a long press is a click in the game, not the browser's menu.
-  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // The script is fetched beside the other files; it runs once the data
+  // package it takes at its start has come.
+  const preload = document.createElement('link');
+  preload.rel = 'preload';
+  preload.as = 'script';
+  preload.href = 'oxtavel.js';
+  const script = new Promise((resolve, reject) => {
+    preload.onload = () => {
+      arrived.set('oxtavel.js', sizes.get('oxtavel.js') || 0);
+      progress();
+      resolve();
+    };
+    preload.onerror = () => reject(new Error('oxtavel.js did not download'));
+  });
+  document.head.appendChild(preload);
+  script.catch((error) => fail(DOWNLOAD_FAILED, error.message));
 
+  Promise.resolve(data).then((bytes) => {
+    dataBytes = bytes || null;
+    if (ended) return;
+    const program = document.createElement('script');
+    program.src = 'oxtavel.js';
+    program.async = true;
+    program.onerror = () => fail(DOWNLOAD_FAILED, 'oxtavel.js did not download');
+    document.body.appendChild(program);
+  }, () => {});
+
+  // The service worker keeps the site for offline visits. It is asked for
+  // once the files are here: its install then finds them in the browser's
+  // cache instead of downloading them a second time. Asked to look for a
+  // new version at once: the browser might wait for a quieter moment.
   if ('serviceWorker' in navigator) {
-    // Asked to look for a new version at once: the browser would wait for a
-    // quiet moment, which the game's loop never gives it.
-    navigator.serviceWorker.register('service-worker.js', {updateViaCache: 'none'})
-      .then((registration) => registration.update().catch(() => {}))
-      .catch((error) => console.warn('Oxtavel will not be kept for offline play:', error));
+    Promise.all([...downloads.values(), script]).then(() => {
+      navigator.serviceWorker.register('service-worker.js', {updateViaCache: 'none'})
+        .then((registration) => registration.update().catch(() => {}))
+        .catch((error) => console.warn('Oxtavel will not be kept for offline play:', error));
+    }, () => {});
   }
-
-  const program = document.createElement('script');
-  program.src = 'oxtavel.js';
-  program.async = true;
-  program.onerror = () => showLine('Oxtavel could not be loaded. Reload the page to try again.');
-  document.body.appendChild(program);
 })();

@@ -1,27 +1,28 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Completes the site around the linked program (cmake -P, from cmake/web.cmake):
-# copies the page and the icons, then writes the service worker with the list
-# of every file and a cache name that changes whenever any of them does.
-foreach(file IN LISTS PAGE_FILES)
-  file(COPY_FILE "${SOURCE}/platform/web/${file}" "${SITE}/${file}" ONLY_IF_DIFFERENT)
-endforeach()
+# writes the page with the sizes of the files the program waits for, copies
+# its script, style and icons, then writes the service worker with every
+# file's SHA-256 and a cache name that changes whenever any of them does.
+include("${SOURCE}/platform/web/page.cmake")
+oxtavel_write_page("${SOURCE}" "${SITE}" "${PAGE_FILES}")
 set(files "./" ${PAGE_FILES} oxtavel.js oxtavel.wasm oxtavel.data)
 file(MAKE_DIRECTORY "${SITE}/icons")
-foreach(size IN LISTS ICON_SIZES)
-  set(icon "icons/oxtavel-${size}.png")
-  file(COPY_FILE "${SOURCE}/packaging/icons/hicolor/${size}x${size}/apps/oxtavel.png" "${SITE}/${icon}" ONLY_IF_DIFFERENT)
-  list(APPEND files "${icon}")
+foreach(icon IN LISTS ICONS)
+  file(COPY_FILE "${SOURCE}/platform/web/icons/${icon}" "${SITE}/icons/${icon}" ONLY_IF_DIFFERENT)
+  list(APPEND files "icons/${icon}")
 endforeach()
 set(digests)
-set(quoted)
+set(entries)
 foreach(file IN LISTS files)
-  list(APPEND quoted "'${file}'")
-  if(NOT file STREQUAL "./")
+  if(file STREQUAL "./")
+    file(SHA256 "${SITE}/index.html" digest)
+  else()
     file(SHA256 "${SITE}/${file}" digest)
     list(APPEND digests "${digest}")
   endif()
+  list(APPEND entries "'${file}': '${digest}'")
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING "${version}" 0 16 SITE_VERSION)
-list(JOIN quoted ", " SITE_FILES)
+list(JOIN entries ", " SITE_FILES)
 configure_file("${SOURCE}/platform/web/service-worker.js" "${SITE}/service-worker.js" @ONLY)

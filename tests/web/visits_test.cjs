@@ -7,22 +7,28 @@
 // Usage: node visits_test.cjs SITE CASE; CASE is update or copies.
 'use strict';
 
+const crypto = require('crypto');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {Failure, check, waitUntil, withSession} = require('./session.cjs');
 
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+
 // A new build of the copy in dir: its page changed (it names the build),
-// and so the cache name its worker carries.
+// and so the page's digest and the cache name its worker carries.
 function rebuild(dir, build) {
   const page = path.join(dir, 'index.html');
-  const html = fs.readFileSync(page, 'utf8').replace(/<meta name="build"[^>]*>\n/, '');
+  const before = fs.readFileSync(page, 'utf8');
+  const html = before.replace(/<meta name="build"[^>]*>\n/, '');
   fs.writeFileSync(page, html.replace('<title>', `<meta name="build" content="${build}">\n<title>`));
   const worker = path.join(dir, 'service-worker.js');
   const script = fs.readFileSync(worker, 'utf8');
   const version = /[0-9a-f]{16}/.exec(script);
   check(version, 'the service worker names no version');
-  fs.writeFileSync(worker, script.replace(version[0], `${build}`.padStart(16, '0')));
+  check(script.includes(sha256(before)), 'the service worker lacks the page\'s digest');
+  fs.writeFileSync(worker, script.replace(version[0], versionOf(build))
+    .replaceAll(sha256(before), sha256(fs.readFileSync(page))));
   // A server tells a changed file by its time, to the second: a rebuild
   // made within a second of the last is given a later one.
   const later = new Date((Math.floor(Date.now() / 1000) + 10 * build) * 1000);
@@ -34,13 +40,20 @@ const buildShown = (s) => s.page.evaluate(() => {
   return m ? m.content : 'the first';
 });
 
-// The page's worker has taken over and holds the site in its cache.
-function workerReady(s, what) {
-  return waitUntil(`the service worker of ${what} to hold the site`, () => s.page.evaluate(() =>
-    navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active && !r.installing && !r.waiting &&
-                                                               r.active.state === 'activated' &&
-                                                               navigator.serviceWorker.controller))), 30000);
+// The worker of the build with this version (of the copy's first build
+// when none is given) has taken over and holds the site in its cache; the
+// page asks for it only once its own downloads are done.
+function workerReady(s, what, version = null) {
+  return waitUntil(`the service worker of ${what} to hold the site`, () => s.page.evaluate((wanted) =>
+    navigator.serviceWorker.getRegistration().then(async (r) => {
+      if (!(r && r.active && !r.installing && !r.waiting && r.active.state === 'activated' &&
+            navigator.serviceWorker.controller)) return false;
+      const kept = (await caches.keys()).filter((k) => k.startsWith(`oxtavel ${r.scope} `));
+      return kept.length === 1 && (!wanted || kept[0].endsWith(` ${wanted}`));
+    }), version), 30000);
 }
+
+const versionOf = (build) => `${build}`.padStart(16, '0');
 
 async function menu(s, what) {
   await s.waitView(`the menu ${what}`, 'menu');
@@ -80,7 +93,7 @@ const cases = {
       await menu(s, 'in a browser started again');
       shown = await buildShown(s);
       check(shown === '3', `a browser started on the page after a new build shows ${shown} build, not the third`);
-      await workerReady(s, 'the third build');
+      await workerReady(s, 'the third build', versionOf(3));
       await s.goOffline();
       await s.page.reload({waitUntil: 'load'});
       await menu(s, 'offline');
@@ -104,7 +117,7 @@ const cases = {
       await workerReady(s, 'the first copy');
       await s.open(second);
       await menu(s, `at ${second}`);
-      await workerReady(s, 'the second copy');
+      await workerReady(s, 'the second copy', versionOf(2));
       await s.goOffline();
       for (const [url, build] of [[first, 'the first'], [second, '2']]) {
         try {
