@@ -191,7 +191,16 @@
   preload.href = 'oxtavel.js';
   const script = new Promise((resolve, reject) => {
     preload.onload = () => {
-      arrived.set('oxtavel.js', sizes.get('oxtavel.js') || 0);
+      // A script cut short would fail as it runs; the browser's timing of
+      // the download tells its size beforehand.
+      const timing = performance.getEntriesByName(preload.href).pop();
+      const length = timing ? timing.decodedBodySize : 0;
+      const size = sizes.get('oxtavel.js');
+      if (length && size !== undefined && length !== size) {
+        reject(new Error(`oxtavel.js did not download: ${length} bytes came of ${size}`));
+        return;
+      }
+      arrived.set('oxtavel.js', size || 0);
       progress();
       resolve();
     };
@@ -200,7 +209,7 @@
   document.head.appendChild(preload);
   script.catch((error) => fail(DOWNLOAD_FAILED, error.message));
 
-  Promise.resolve(data).then((bytes) => {
+  Promise.all([data, script]).then(([bytes]) => {
     dataBytes = bytes || null;
     if (ended) return;
     const program = document.createElement('script');

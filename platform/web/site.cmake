@@ -5,7 +5,10 @@
 # file's SHA-256 and a cache name that changes whenever any of them does.
 include("${SOURCE}/platform/web/page.cmake")
 oxtavel_write_page("${SOURCE}" "${SITE}" "${PAGE_FILES}")
+# The page is kept as the scope's own address, which answers for
+# index.html too.
 set(files "./" ${PAGE_FILES} oxtavel.js oxtavel.wasm oxtavel.data)
+list(REMOVE_ITEM files index.html)
 file(MAKE_DIRECTORY "${SITE}/icons")
 foreach(icon IN LISTS ICONS)
   file(COPY_FILE "${SOURCE}/platform/web/icons/${icon}" "${SITE}/icons/${icon}" ONLY_IF_DIFFERENT)
@@ -18,8 +21,8 @@ foreach(file IN LISTS files)
     file(SHA256 "${SITE}/index.html" digest)
   else()
     file(SHA256 "${SITE}/${file}" digest)
-    list(APPEND digests "${digest}")
   endif()
+  list(APPEND digests "${digest}")
   list(APPEND entries "'${file}': '${digest}'")
 endforeach()
 string(SHA256 version "${digests}")

@@ -171,7 +171,9 @@ class Session {
   // scale: the game's screen, and so the layout, is scale times as large,
   // within the shapes the layout shows whole. Options: engine ('chromium'
   // or 'firefox'), mobile (a phone's touch screen), server (the server's
-  // options), userDataDir (a profile that outlives the browser).
+  // options), host (a server of the test's own instead, with listen() and
+  // close(): misbehaving_server.cjs), userDataDir (a profile that outlives
+  // the browser).
   constructor(site, width, height, scale = 1, options = {}) {
     this.site = site;
     this.W = width;
@@ -186,9 +188,13 @@ class Session {
   }
 
   async start() {
-    const {server, url} = await startServer(this.site, this.options.server);
-    this.server = server;
-    this.url = url;
+    if (this.options.host) {
+      this.url = await this.options.host.listen();
+    } else {
+      const {server, url} = await startServer(this.site, this.options.server);
+      this.server = server;
+      this.url = url;
+    }
     await this.launch();
   }
 
@@ -229,6 +235,7 @@ class Session {
   }
 
   async stopServer() {
+    if (this.options.host) await this.options.host.close();
     await endProcess(this.server);
   }
 
