@@ -9,11 +9,13 @@
 #include "ui/layout.h"
 #include "ui/menu.h"
 #include "ui/playing_board.h"
+#include "ui/spoken_lines.h"
 
 namespace {
 
 void enter_mode(int mode) {
   state().game_state = mode;
+  speak_mode();
   playing_board();
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/state.h"
 #include "ui/playing_board.h"
+#include "ui/spoken_lines.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ bool place_mark(Board board, int cell, int code, TurnUpdate update) {
   std::vector<int>& list = free_list(board);
   list.erase(std::lower_bound(list.begin(), list.end(), cell));  // the rest keep their ascending order
   cell_of(board, cell) = code;
+  speak_mark(code, cell);
   State& s = state();
   switch (update) {
     case TurnUpdate::set_opponent_turn: s.opponent_turn = true; break;
@@ -66,5 +68,6 @@ void restart_game() {
   clear_cells(Board::classic);
   refill_list(Board::three_player);
   refill_list(Board::classic);
+  speak_mode();
   playing_board();
 }

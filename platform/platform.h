@@ -71,6 +71,11 @@ class Platform {
   virtual Canvas& canvas() = 0;
   // Copies the whole drawing surface to the display.
   virtual void present() = 0;
+  // Tells assistive technology, where the binding has a way to (the
+  // browser's live region), what the screen now shows in words: the menu's
+  // choices, a mode entered, a mark placed, the end of a game. Nothing is
+  // shown; elsewhere it does nothing.
+  virtual void speak(const std::string& line) { static_cast<void>(line); }
 
   // Every event pending at this moment, in order of arrival.
   virtual std::vector<EventType> take_events() = 0;

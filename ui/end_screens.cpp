@@ -9,11 +9,13 @@
 #include "ui/constants.h"
 #include "ui/menu.h"
 #include "ui/message_position.h"
+#include "ui/spoken_lines.h"
 
 namespace {
 
 // Player_Won's rule: centred in the central rectangle.
 void draw_in_central_rectangle(std::u32string_view text) {
+  speak_message(text);
   const State& s = state();
   const ui::RealPoint at = ui::central_rectangle_position(s.layout.rect, s.display_font->measure(text));
   platform::current().canvas().draw_text(s.display_font->render(text, black), at.x, at.y);
@@ -21,6 +23,7 @@ void draw_in_central_rectangle(std::u32string_view text) {
 
 // The other screens' rule: centred on the whole screen.
 void draw_on_whole_screen(std::u32string_view text) {
+  speak_message(text);
   const State& s = state();
   const platform::TextImage image = s.display_font->render(text, black);
   const ui::PixelPoint at = ui::whole_screen_position(s.window_width, s.window_height, {image.width, image.height});

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "ui/constants.h"
 #include "ui/data_files.h"
+#include "ui/spoken_lines.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void Close_Button() {
 
 void Main_menu() {
   const ui::Layout& l = state().layout;
+  speak_menu();
   platform::current().canvas().fill(white);
   Close_Button();
   draw_menu_button(play_classic_file, l.play);

@@ -13,6 +13,10 @@ namespace {
 // SDL_GetDesktopDisplayMode reports the screen's size, not the page's.
 EM_JS(int, viewport_width, (), { return Math.round(window.innerWidth * (window.devicePixelRatio || 1)); });
 EM_JS(int, viewport_height, (), { return Math.round(window.innerHeight * (window.devicePixelRatio || 1)); });
+// page.js gives the live region its text.
+EM_JS(void, speak_in_page, (const char* line), {
+  if (window.oxtavelSpeak) window.oxtavelSpeak(UTF8ToString(line));
+});
 
 }  // namespace
 
@@ -26,6 +30,10 @@ Size screen_within(Size viewport) {
 }
 
 Size WebPlatform::desktop_size() { return screen_within({viewport_width(), viewport_height()}); }
+
+void WebPlatform::speak(const std::string& line) { speak_in_page(line.c_str()); }
+
+std::string WebPlatform::data_folder() { return "the site's oxtavel.data"; }
 
 std::uint32_t WebPlatform::window_flags() const { return 0; }
 

@@ -19,6 +19,11 @@ class WebPlatform final : public SdlPlatform {
   // pixels times the device pixel ratio, so that a high-density screen
   // gets a picture drawn pixel for pixel at the same proportions.
   Size desktop_size() override;
+  // Into the page's live region, for screen readers.
+  void speak(const std::string& line) override;
+  // The files are not in a folder of the visitor's: they came in the
+  // site's data package.
+  std::string data_folder() override;
 
  protected:
   // A plain window: asked for full screen, SDL would switch the browser to

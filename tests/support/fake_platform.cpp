@@ -118,6 +118,8 @@ void FakePlatform::present() {
   frames_.push_back({now_ms_, std::move(image)});
 }
 
+void FakePlatform::speak(const std::string& line) { spoken_.push_back(line); }
+
 std::vector<platform::EventType> FakePlatform::take_events() {
   if (between_events) between_events();
   apply_due_entries();

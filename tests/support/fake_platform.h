@@ -68,6 +68,7 @@ class FakePlatform final : public platform::Platform {
   const std::vector<Frame>& frames() const { return frames_; }
   const std::vector<std::string>& log() const { return log_; }        // platform calls in order
   const std::vector<std::string>& errors() const { return errors_; }  // what would go to stderr
+  const std::vector<std::string>& spoken() const { return spoken_; }  // every line speak() was given
   std::vector<int> pauses() const;
   // The screen as last presented at or before `time_ms`.
   const Image& screen_at(std::int64_t time_ms) const;
@@ -83,6 +84,7 @@ class FakePlatform final : public platform::Platform {
   void set_caption(const std::string& caption) override;
   platform::SurfaceCanvas& canvas() override;
   void present() override;
+  void speak(const std::string& line) override;
   std::vector<platform::EventType> take_events() override;
   platform::Point pointer() override;
   platform::KeyState keys() override;
@@ -126,6 +128,7 @@ class FakePlatform final : public platform::Platform {
   std::int64_t choices_ = 0;
   std::vector<std::string> log_;
   std::vector<std::string> errors_;
+  std::vector<std::string> spoken_;
 };
 
 }  // namespace support

@@ -9,6 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const {Failure, check, sleep, waitUntil, withSession} = require('./session.cjs');
+const {MisbehavingServer} = require('./misbehaving_server.cjs');
 
 const CLOSING_LINE = 'Oxtavel has closed. Reload the page to play again.';
 // Measured intervals must match the game's pauses to within this.
@@ -435,6 +436,172 @@ const cases = {
   },
 };
 
+// The policy a host may send that allows nothing but the site's own files
+// and the compiling of its WebAssembly.
+const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
+                      "img-src 'self' data:; worker-src 'self'; connect-src 'self'; manifest-src 'self'";
+
+// Frames a second that the page's canvas received over `seconds`.
+async function frameRate(s, seconds) {
+  const count = () => s.page.evaluate(() => window.__probe.frames);
+  const [from, started] = [await count(), Date.now()];
+  await sleep(seconds * 1000);
+  return ((await count()) - from) / ((Date.now() - started) / 1000);
+}
+
+// Every text the live region took, in order.
+const SPOKEN = `
+window.__spoken = [];
+addEventListener('DOMContentLoaded', () => {
+  const region = document.querySelector('[aria-live="polite"]');
+  if (region) new MutationObserver(() => window.__spoken.push(region.textContent))
+    .observe(region, {childList: true, characterData: true, subtree: true});
+});`;
+
+const pageCases = {
+  // At most one frame per display frame (60 Hz here) while the page is
+  // seen, about none while another tab hides it; seen again, it plays on.
+  async frames(s) {
+    await start(s);
+    const seen = await frameRate(s, 3);
+    console.log(`seen: ${seen.toFixed(1)} frames a second`);
+    check(seen > 0 && seen <= 65, `the page presented ${seen.toFixed(1)} frames a second while seen`);
+    const other = await s.browser.newPage();
+    await other.goto('about:blank');
+    await other.bringToFront();
+    await waitUntil('the page hidden', () => s.page.evaluate(() => document.visibilityState === 'hidden'));
+    await sleep(300);
+    const hidden = await frameRate(s, 3);
+    console.log(`hidden: ${hidden.toFixed(1)} frames a second`);
+    check(hidden <= 2, `the page presented ${hidden.toFixed(1)} frames a second while hidden`);
+    await s.page.bringToFront();
+    await other.close();
+    await waitUntil('the page seen again', () => s.page.evaluate(() => document.visibilityState === 'visible'));
+    await s.click(s.l.play);
+    await s.waitView('the Classic board once the page is seen again', 'board3:');
+  },
+
+  // Served with a strict Content-Security-Policy, the page is the same and
+  // nothing is refused.
+  async csp(s) {
+    await cases.menu(s);
+    await s.click(s.l.play);
+    await s.waitView('the Classic board', 'board3:');
+    await s.click(s.l.cells[3][4]);
+    await s.waitView('an x in cell 5 and the computer\'s reply', /^board3:(\d,5|5,\d)$/);
+    await waitUntil('the service worker', () => s.page.evaluate(() => navigator.serviceWorker.getRegistration()
+      .then((r) => !!(r && r.active && r.active.state === 'activated'))));
+    const refused = await s.page.evaluate(() => window.__refused);
+    check(refused.length === 0, `the policy refused: ${refused.join(' | ')}`);
+    const complaints = s.consoleErrors.filter((e) => /Content.Security.Policy|Refused/i.test(e));
+    check(complaints.length === 0, `the console reports: ${complaints.join(' | ')}`);
+  },
+
+  // The manifest has an id, icons of 192 and 512 pixels for any use, and a
+  // maskable one: opaque, its mark inside the safe zone (the centred circle
+  // of 4/5 of the side). The page lets its visitor zoom.
+  async manifest(s) {
+    await start(s);
+    const found = await s.page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const manifest = await (await fetch(link.href)).json();
+      const icons = [];
+      for (const icon of manifest.icons || []) {
+        const image = new Image();
+        image.src = new URL(icon.src, link.href).href;
+        await image.decode();
+        const [w, h] = [image.naturalWidth, image.naturalHeight];
+        const canvas = document.createElement('canvas');
+        [canvas.width, canvas.height] = [w, h];
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const d = context.getImageData(0, 0, w, h).data;
+        let opaque = true;
+        let reach = 0;  // the farthest light pixel from the centre, in sides
+        for (let y = 0; y < h; y++)
+          for (let x = 0; x < w; x++) {
+            const i = 4 * (y * w + x);
+            if (d[i + 3] < 255) opaque = false;
+            if (d[i] > 64 && d[i + 3] > 0) reach = Math.max(reach, Math.hypot(x + 0.5 - w / 2, y + 0.5 - h / 2) / w);
+          }
+        icons.push({sizes: icon.sizes, purpose: icon.purpose || 'any', natural: `${w}x${h}`, opaque, reach});
+      }
+      const viewport = document.querySelector('meta[name="viewport"]').content;
+      return {id: manifest.id, icons, viewport};
+    });
+    console.log(`the manifest: ${JSON.stringify(found)}`);
+    check(typeof found.id === 'string' && found.id.length > 0, 'the manifest has no id');
+    for (const icon of found.icons)
+      check(icon.sizes === icon.natural, `an icon said to be ${icon.sizes} is ${icon.natural}`);
+    for (const size of ['192x192', '512x512'])
+      check(found.icons.some((i) => i.sizes === size && i.purpose.split(' ').includes('any')),
+            `no icon of ${size} for any use`);
+    const maskable = found.icons.filter((i) => i.purpose.split(' ').includes('maskable'));
+    check(maskable.length > 0, 'no maskable icon');
+    for (const icon of maskable)
+      check(icon.opaque && icon.reach > 0 && icon.reach <= 0.4,
+            `the maskable icon of ${icon.sizes} is ${icon.opaque ? '' : 'not '}opaque and its mark reaches ` +
+            `${icon.reach.toFixed(3)} of its side from the centre`);
+    check(!/user-scalable|maximum-scale/.test(found.viewport), `the viewport keeps zoom off: ${found.viewport}`);
+  },
+
+  // The live region tells a screen reader what the game shows: the menu's
+  // choices, the mode entered, each mark, the end of a game; Tab reaches
+  // the canvas; the region itself shows nothing.
+  async speech(s) {
+    await start(s);
+    const spoken = () => s.page.evaluate(() => window.__spoken);
+    const said = async (what, wanted) => {
+      let got = [];
+      try {
+        return await waitUntil(what, async () => {
+          got = await spoken();
+          return got.length > 0 && (typeof wanted === 'string' ? got[got.length - 1] === wanted
+                                                                : wanted.test(got[got.length - 1])) && got;
+        }, 10000);
+      } catch (error) {
+        throw new Failure(`${error.message}; the live region said: ${JSON.stringify(got)}`);
+      }
+    };
+    await said('the menu\'s line', /1.*3-Player.*2.*Classic.*3.*Local PvP/);
+    await s.page.evaluate(() => document.activeElement && document.activeElement.blur());
+    await s.page.keyboard.press('Tab');
+    check(await s.page.evaluate(() => document.activeElement && document.activeElement.id) === 'canvas',
+          'Tab does not reach the canvas');
+    const box = await s.page.evaluate(() => {
+      const r = document.querySelector('[aria-live="polite"]').getBoundingClientRect();
+      return r.width * r.height;
+    });
+    check(box <= 1, `the live region shows on the page, ${box} square pixels of it`);
+    await s.click(s.l.play);
+    await said('the mode entered', 'Classic: you are x');
+    await s.click(s.l.cells[3][4]);
+    const reply = await said('the computer\'s reply', /^o in cell [1-9]$/);
+    check(reply.slice(-2)[0] === 'x in cell 5', `after a click on cell 5 the live region said ${JSON.stringify(reply)}`);
+    await s.click(s.l.close);
+    await said('the menu\'s line again', /1.*3-Player.*2.*Classic.*3.*Local PvP/);
+    await s.click(s.l.play_local_mode);
+    await said('Local PvP entered', /^Local PvP: /);
+    for (const n of [1, 4, 2, 5, 3]) {
+      await s.click(s.l.cells[3][n - 1]);
+      await said(`the mark in cell ${n}`, new RegExp(`^[xo] in cell ${n}$|WINS$`));
+    }
+    const end = await said('the end of the game', 'PLAYER 1 WINS');
+    check(end.slice(-2)[0] === 'x in cell 3', `before the end the live region said ${JSON.stringify(end)}`);
+    await said('the new game', /^Local PvP: /);
+    if (s.engine === 'chromium') {
+      const tree = await s.page.accessibility.snapshot({interestingOnly: false});
+      const texts = [];
+      const walk = (node) => {
+        if (node.name) texts.push(node.name);
+        for (const child of node.children || []) walk(child);
+      };
+      walk(tree);
+      check(texts.some((t) => /^Local PvP: /.test(t)), `the accessibility tree lacks the live region's text: ${texts}`);
+    }
+  },
+};
+
 // A data file the program cannot use: the page shows the program's one line
 // naming it, which the console shows too. HOW is "damaged" (its bytes
 // zeroed in the site's data package) or "missing" (renamed in the package's
@@ -467,14 +634,26 @@ async function main() {
   const [site, name, size, engine = 'chromium'] = process.argv.slice(2);
   const [width, height] = (size || '').split('x').map(Number);
   const [kind, how, file] = (name || '').split(':');
-  if (!site || !width || !height || !(kind in cases || (kind === 'data' && file))) {
+  if (!site || !width || !height || !(kind in cases || kind in pageCases || (kind === 'data' && file))) {
     console.error(`usage: web_test.cjs SITE CASE WIDTHxHEIGHT [chromium|firefox]; CASE is one of ` +
-                  `${Object.keys(cases).join(', ')} or data:damaged:FILE, data:missing:FILE`);
+                  `${Object.keys({...cases, ...pageCases}).join(', ')} or data:damaged:FILE, data:missing:FILE`);
     process.exit(2);
   }
   const scale = {sharp: 2, phone: 3}[kind] || 1;
-  await withSession(site, width, height, (s) => (kind === 'data' ? dataFileCase(s, how, file) : cases[kind](s)),
-                    scale, {engine, mobile: kind === 'phone'});
+  const options = {engine, mobile: kind === 'phone'};
+  if (kind === 'csp') {
+    options.host = new MisbehavingServer(site);
+    options.host.headers['Content-Security-Policy'] = STRICT_POLICY;
+  }
+  const run = async (s) => {
+    await s.page.evaluateOnNewDocument(`${SPOKEN}
+window.__refused = [];
+document.addEventListener('securitypolicyviolation', (e) => window.__refused.push(
+  \`\${e.violatedDirective} \${e.blockedURI}\`));`);
+    if (kind === 'data') return dataFileCase(s, how, file);
+    return (cases[kind] || pageCases[kind])(s);
+  };
+  await withSession(site, width, height, run, scale, options);
   console.log(`${name} at ${size} in ${engine}: passed`);
 }
 
