@@ -612,7 +612,8 @@ async function dataFileCase(s, how, file) {
   const entry = new RegExp(`${listed.replace(/\./g, '\\.')},"start":(\\d+),"end":(\\d+)`).exec(script);
   check(entry, `${file} is not in the list of the site's data package`);
   const bodies = {
-    '/oxtavel.js': how === 'missing' ? script.replace(listed, `"filename":"/gone.${file}"`) : script,
+    // Renamed to a name of the same length: the page checks the script's size.
+    '/oxtavel.js': how === 'missing' ? script.replace(listed, `"filename":"/~${file.slice(1)}"`) : script,
     '/oxtavel.data': fs.readFileSync(path.join(s.site, 'oxtavel.data')),
   };
   if (how === 'damaged') bodies['/oxtavel.data'].fill(0, Number(entry[1]), Number(entry[2]));
