@@ -53,6 +53,9 @@ appstreamcli validate --no-net --no-color "$root"/packaging/*.metainfo.xml >"$wo
 "$root/tools/make_icons.py" "$work/icons"
 diff -r "$work/icons" "$root/packaging/icons/hicolor" >/dev/null ||
   fail "packaging/icons differ from what tools/make_icons.py draws: run it and commit the result"
+"$root/tools/make_icons.py" --web "$work/web-icons"
+diff -r "$work/web-icons" "$root/platform/web/icons" >/dev/null ||
+  fail "platform/web/icons differ from what tools/make_icons.py draws: run it and commit the result"
 "$root/tools/make_font.py" "$work/font.otf"
 cmp -s "$work/font.otf" "$root/assets/Oxtavel.Font.otf" ||
   fail "assets/Oxtavel.Font.otf differs from what tools/make_font.py makes: run it and commit the result"
