@@ -66,10 +66,11 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
     return false;
   }
   // One read takes it all; more only when the system hands it out in parts
-  // or the file changed meanwhile.
+  // or the file changed meanwhile. A count of at most largest_data_file
+  // fits the unsigned int that Windows' read takes (POSIX's, a size_t).
   std::size_t got = 0;
   while (got < bytes.size()) {
-    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
+    const ssize_t n = ::read(file.fd, bytes.data() + got, static_cast<unsigned>(bytes.size() - got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error = std::strerror(errno);
