@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop build plays on SDL's own window.
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/standard_streams.h"
 
 namespace platform {
 
-std::unique_ptr<Platform> make_binding() { return std::make_unique<SdlPlatform>(); }
+std::unique_ptr<Platform> make_binding() {
+  make_standard_streams_harmless();
+  return std::make_unique<SdlPlatform>();
+}
 
 }  // namespace platform
