@@ -52,6 +52,10 @@ SdlPlatform::~SdlPlatform() = default;
 void SdlPlatform::init_media() {
   std::string error;
   if (!PresentTrace::from_environment(trace_, error)) fail(error);
+  // SDL holds the pointer from a button's press until its next look at the
+  // events, to see where it is released; the game looks only at presses,
+  // and it may pause in between, leaving no other program the pointer.
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) die("cannot start the display");
   const char* chosen = SDL_GetCurrentVideoDriver();
   const std::string driver = chosen ? chosen : "";
