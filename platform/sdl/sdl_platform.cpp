@@ -10,7 +10,9 @@
 
 #include "platform/random_choice.h"
 #include "platform/read_file.h"
+#include "platform/sdl/display_connection.h"
 #include "platform/sdl/display_depth.h"
+#include "platform/sdl/open_files.h"
 #include "platform/sdl/present_trace.h"
 #include "platform/sdl/translate_event.h"
 #include "platform/sdl/video_driver.h"
@@ -18,7 +20,13 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void die(const char* what) { fail(std::string(what) + ": " + SDL_GetError()); }
+// A step of reaching the display failed: why, as SDL tells it, unless the
+// limit of open files left the libraries too few to reach it.
+[[noreturn]] void die(const std::string& what, const std::string& why) {
+  const std::string files = too_few_files_free();
+  fail(what + ": " + (files.empty() ? why : files));
+}
+[[noreturn]] void die(const char* what) { die(what, SDL_GetError()); }
 
 // Why no display could be reached, naming the ones the environment points to.
 std::string unreached_displays() {
@@ -62,8 +70,12 @@ void SdlPlatform::init_media() {
   // With no display to reach, SDL falls back to a driver that shows nothing
   // and the game would spin unseen: unless that driver was asked for.
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (!shows_a_screen(driver) && !asked_for(driver, asked ? asked : ""))
+  if (!shows_a_screen(driver) && !asked_for(driver, asked ? asked : "")) {
+    const std::string files = too_few_files_free();
+    if (!files.empty()) fail("cannot reach the display: " + files);
     fail("no display to play on (SDL chose its \"" + driver + "\" driver; " + unreached_displays() + ")");
+  }
+  if (driver == "x11") watch_x11_connection();
   // The game draws in software: where the driver has a plain window surface
   // of its own (x11's shared memory, the browser's canvas), SDL's GL-backed
   // one would only cost a renderer's worth of threads and memory. Elsewhere
@@ -83,6 +95,7 @@ void SdlPlatform::open_window(Size size) {
   window_ =
       SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, window_flags());
   if (!window_) die("cannot open the full-screen window");
+  watch_x11_window(window_);
   // SDL's plain X11 surface knows the formats of depths 15, 16, 24 and 32
   // (the canvas draws on a frame of its own and converts where the depth is
   // not 24 or 32); for the others it names none. Of those, SDL's own path
@@ -98,7 +111,8 @@ void SdlPlatform::open_window(Size size) {
   if (!known && depth > 0)
     fail("the display has " + std::to_string(depth) +
          " bits a pixel, which the game cannot draw on: it needs a depth of 15, 16, 24, 30 or 32");
-  fail(error);
+  const std::string files = too_few_files_free();
+  fail(files.empty() ? error : "cannot open the full-screen window: " + files);
 }
 
 std::uint32_t SdlPlatform::window_flags() const { return SDL_WINDOW_FULLSCREEN_DESKTOP; }
@@ -114,8 +128,20 @@ Canvas& SdlPlatform::canvas() { return surface_->canvas(); }
 void SdlPlatform::present() {
   std::string error;
   if (trace_) trace_->before();
-  if (!surface_->present(error)) fail(error);
+  if (!surface_->present(error)) {
+    fail_if_display_lost();
+    fail(error);
+  }
   if (trace_) trace_->after(SDL_GetWindowSurface(window_));
+}
+
+void SdlPlatform::fail_if_display_lost() {
+  const std::string lost = broken_connection(window_);
+  if (lost.empty()) return;
+  // libwayland breaks the connection when it cannot take a descriptor the
+  // compositor sends.
+  const std::string files = too_few_files_free();
+  fail(files.empty() ? lost : lost + ": " + files);
 }
 
 std::vector<EventType> SdlPlatform::take_events() {
@@ -125,7 +151,9 @@ std::vector<EventType> SdlPlatform::take_events() {
   // Only what is queued now: whatever arrives while the batch is handled
   // waits for the next pass.
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    batch.push_back(translate_event(event));
+    const EventType type = translate_event(event);
+    if (type == EventType::Quit) fail_if_display_lost();
+    batch.push_back(type);
   }
   return batch;
 }
@@ -181,6 +209,12 @@ std::string SdlPlatform::data_folder() {
 void SdlPlatform::report_failure(const std::string& line) { std::fprintf(stderr, "oxtavel: %s\n", line.c_str()); }
 
 void SdlPlatform::shutdown_display() {
+  // A connection found broken takes no more requests: the process's end
+  // lets go of what the display held.
+  if (display_connection_lost()) {
+    window_ = nullptr;
+    return;
+  }
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   SDL_Quit();

@@ -48,6 +48,10 @@ class SdlPlatform : public Platform {
   void end_process(int status) override;
 
  private:
+  // Ends the game with its line when the connection to the display is
+  // found broken.
+  void fail_if_display_lost();
+
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SurfaceSource> source_;
   std::unique_ptr<WindowSurface> surface_;

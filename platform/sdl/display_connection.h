@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The connection to the display server, and its loss: the X server or the
+// Wayland compositor gone, or the game's window destroyed by another
+// program. Each is a failure the game ends on with its own line, naming
+// the display, never Xlib's lines and exit, nor the orderly exit that SDL's
+// quit event asks for.
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+namespace platform {
+
+// From now on, under SDL's x11 driver, Xlib's reports of a broken
+// connection and of a request the server refused (one on the game's window,
+// once another program has destroyed it) end the game through
+// platform::fail. Once SDL has connected; the window, once it exists, for
+// the line that names it.
+void watch_x11_connection();
+void watch_x11_window(SDL_Window* window);
+
+// The line telling that the connection to the window's display is broken,
+// or empty while it stands. SDL's Wayland driver reports a broken
+// connection only as its quit event, which a desktop's request to close
+// sends too.
+std::string broken_connection(SDL_Window* window);
+
+// True once the connection was found broken: the display is then not
+// spoken to again, not even to be shut down.
+bool display_connection_lost();
+
+}  // namespace platform
