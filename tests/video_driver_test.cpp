@@ -6,14 +6,17 @@
 
 namespace {
 
-TEST(VideoDriver, OnlyDriversWithAWindowOnAScreenCount) {
+TEST(VideoDriver, OnlyTheDriversThatShowNothingAreNoScreen) {
   struct Case {
     const char* driver;
     bool shows;
   };
-  for (Case c : {Case{"x11", true}, Case{"wayland", true}, Case{"windows", true}, Case{"KMSDRM", true},
-                 Case{"kmsdrm", true}, Case{"X11", true}, Case{"offscreen", false}, Case{"dummy", false},
-                 Case{"evdev", false}, Case{"", false}, Case{"x11x", false}, Case{"somethingnew", false}})
+  // Drivers of other platforms, and names of none yet, show a screen too.
+  for (Case c :
+       {Case{"x11", true}, Case{"wayland", true}, Case{"windows", true}, Case{"KMSDRM", true}, Case{"kmsdrm", true},
+        Case{"X11", true}, Case{"cocoa", true}, Case{"android", true}, Case{"uikit", true}, Case{"haiku", true},
+        Case{"somethingnew", true}, Case{"offscreen", false}, Case{"Offscreen", false}, Case{"dummy", false},
+        Case{"DUMMY", false}, Case{"evdev", false}, Case{"", false}})
     EXPECT_EQ(platform::shows_a_screen(c.driver), c.shows) << c.driver;
 }
 

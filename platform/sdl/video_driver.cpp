@@ -16,11 +16,12 @@ bool same_name(std::string_view a, std::string_view b) {
 }  // namespace
 
 bool shows_a_screen(std::string_view driver) {
-  // The desktops (Windows' own among them), the console's own display, and
-  // the browser's canvas.
-  for (std::string_view name : {"x11", "wayland", "windows", "KMSDRM", "RPI", "vivante", "emscripten"})
-    if (same_name(driver, name)) return true;
-  return false;
+  // SDL's drivers that show nothing, its fallbacks: "evdev" is the dummy
+  // driver under another name, with the console's keys. Every other one
+  // has a screen to show on, whichever platform it serves.
+  for (std::string_view name : {"offscreen", "dummy", "evdev"})
+    if (same_name(driver, name)) return false;
+  return !driver.empty();
 }
 
 bool asked_for(std::string_view driver, std::string_view asked) {

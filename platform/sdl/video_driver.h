@@ -8,8 +8,10 @@
 
 namespace platform {
 
-// True for the drivers that put a window on a screen a person looks at;
-// false for offscreen, dummy, evdev and any name not known to do so.
+// True for the drivers that put a window on a screen a person looks at,
+// whatever their name (x11, wayland, windows, cocoa, kmsdrm, android ...);
+// false for SDL's offscreen and dummy (also named evdev), which show
+// nothing, and for no name at all.
 bool shows_a_screen(std::string_view driver);
 
 // True when `driver` is one of the comma-separated names in `asked` (the
