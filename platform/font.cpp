@@ -13,11 +13,37 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
 
 namespace platform {
+namespace {
+
+// FreeType's own words for its errors, from its list of them: the library
+// Debian ships keeps no strings of its own (FT_Error_String gives none).
+std::string freetype_error(FT_Error error) {
+  // clang-format off
+#undef FTERRORS_H_
+#define FT_ERROR_START_LIST switch (error) {
+#define FT_ERRORDEF(e, v, s) case v: return s;
+#define FT_ERROR_END_LIST }
+#include FT_ERRORS_H
+  // clang-format on
+  return "error " + std::to_string(error);
+}
+
+// A step of drawing a text that FreeType refused: without memory, the
+// program ends as on any other failure to draw a text; otherwise the line
+// names the font engine and what it could not do.
+void check_engine(FT_Error error, const char* step) {
+  if (error == 0) return;
+  if (error == FT_Err_Out_Of_Memory) throw std::bad_alloc();
+  fail(std::string("the font engine cannot ") + step + ": " + freetype_error(error));
+}
+
+}  // namespace
 
 struct Font::Impl {
   std::vector<std::uint8_t> bytes;  // FreeType reads the face from here for as long as it lives
@@ -57,6 +83,9 @@ struct Font::Impl {
                         static_cast<int>(text.size()));
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(shaper, buffer, nullptr, 0);
+    // A buffer that could not grow (or could not be made: HarfBuzz then
+    // hands out its inert empty one) holds less than the text.
+    if (!hb_buffer_allocation_successful(buffer)) throw std::bad_alloc();
     unsigned count = 0;
     const hb_glyph_info_t* glyphs = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
@@ -65,15 +94,17 @@ struct Font::Impl {
     out.list.reserve(count);
     FT_Pos pen_x = 0, pen_y = 0;
     for (unsigned i = 0; i < count; ++i) {
-      if (FT_Load_Glyph(face, glyphs[i].codepoint, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0 &&
-          face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0) {
+      check_engine(FT_Load_Glyph(face, glyphs[i].codepoint, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP),
+                   "load a glyph of a text");
+      // A space has no outline to draw.
+      if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0) {
         const FT_Outline& loaded = face->glyph->outline;
         FT_Outline copy{};
-        if (FT_Outline_New(library, static_cast<FT_UInt>(loaded.n_points), loaded.n_contours, &copy) == 0) {
-          FT_Outline_Copy(&loaded, &copy);
-          FT_Outline_Translate(&copy, pen_x + positions[i].x_offset, pen_y + positions[i].y_offset);
-          out.list.push_back(copy);
-        }
+        check_engine(FT_Outline_New(library, static_cast<FT_UInt>(loaded.n_points), loaded.n_contours, &copy),
+                     "copy a glyph's outline");
+        out.list.push_back(copy);
+        check_engine(FT_Outline_Copy(&loaded, &copy), "copy a glyph's outline");
+        FT_Outline_Translate(&copy, pen_x + positions[i].x_offset, pen_y + positions[i].y_offset);
       }
       pen_x += positions[i].x_advance;
       pen_y += positions[i].y_advance;
@@ -164,8 +195,8 @@ std::unique_ptr<Font> Font::load(const std::string& name, std::vector<std::uint8
   try {
     auto impl = std::make_unique<Impl>();
     impl->bytes = std::move(bytes);
-    if (FT_Init_FreeType(&impl->library) != 0)
-      platform::current().fail_data_file(name, "the font engine did not start");
+    if (const FT_Error error = FT_Init_FreeType(&impl->library); error != 0)
+      fail("the font engine did not start: " + freetype_error(error));
     const FT_Error opened =
         FT_New_Memory_Face(impl->library, impl->bytes.data(), static_cast<FT_Long>(impl->bytes.size()), 0, &impl->face);
     if (opened == FT_Err_Out_Of_Memory) platform::current().fail_data_file(name, no_memory);
@@ -180,8 +211,8 @@ std::unique_ptr<Font> Font::load(const std::string& name, std::vector<std::uint8
               name, "the font has no glyph for " + character_named(c) + ", which the game draws");
     // 72 dots per inch makes a point a pixel, so this is the em in 26.6 pixels.
     const auto size = static_cast<FT_F26Dot6>(std::llround(pixel_size * 64.0));
-    if (FT_Set_Char_Size(impl->face, 0, size, 72, 72) != 0)
-      platform::current().fail_data_file(name, "the font cannot be set to its size");
+    if (const FT_Error error = FT_Set_Char_Size(impl->face, 0, size, 72, 72); error != 0)
+      fail("the font engine cannot set the font to " + std::to_string(size / 64) + " pixels: " + freetype_error(error));
     impl->shaper = hb_ft_font_create_referenced(impl->face);
     // HarfBuzz hands out its inert empty font when it has no memory for one.
     if (impl->shaper == hb_font_get_empty()) platform::current().fail_data_file(name, no_memory);
@@ -236,7 +267,7 @@ TextImage Font::render(std::u32string_view text, Colour colour) const try {
   };
   for (FT_Outline& outline : outlines.list) {
     FT_Outline_Translate(&outline, -box.left * 64, -box.bottom * 64);
-    FT_Outline_Render(impl_->library, &outline, &params);
+    check_engine(FT_Outline_Render(impl_->library, &outline, &params), "render a text");
   }
   return image;
 } catch (const std::bad_alloc&) {

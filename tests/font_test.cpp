@@ -140,6 +140,17 @@ TEST(Text, AFileThatIsNoFontEndsTheProgramNamingIt) {
   EXPECT_NE(session.fake.errors()[0].find("Oxtavel.Font.otf"), std::string::npos);
 }
 
+// FreeType takes no size of 65536 pixels to the em or more (a display some
+// 655 360 pixels wide): the font engine failed, not the font file.
+TEST(Text, ASizeTheFontEngineRefusesIsNamedAsTheEnginesFailure) {
+  support::Session session;
+  EXPECT_THROW(load_font(session, 65536), support::ProcessExit);
+  EXPECT_EQ(session.fake.errors(),
+            std::vector<std::string>{"the font engine cannot set the font to 65536 pixels: invalid pixel size"});
+  support::Session largest;
+  EXPECT_NO_THROW(load_font(largest, 65535));
+}
+
 // The game's font cut down by HarfBuzz's subsetter to the characters of the
 // game's texts, less those left out: a real font, as small as a font that
 // lacks them (a dingbats font, say) can be.
