@@ -28,6 +28,13 @@ SDL_Surface* drawable(SDL_Surface* surface) {
        ": it needs 32 bits a pixel, a byte for each colour");
 }
 
+// SDL refuses to draw on a surface without pixels, or onto or from one that
+// somebody holds locked; what it left out must not go unseen (a button not
+// drawn while its click area answers).
+void drew(int result, const char* what) {
+  if (result != 0) fail(std::string("cannot ") + what + " on the drawing surface: " + SDL_GetError());
+}
+
 }  // namespace
 
 bool SurfaceCanvas::draws_on(const SDL_Surface* surface) {
@@ -44,23 +51,25 @@ void SurfaceCanvas::retarget(SDL_Surface* surface) { surface_ = drawable(surface
 int SurfaceCanvas::width() const { return surface_->w; }
 int SurfaceCanvas::height() const { return surface_->h; }
 
-void SurfaceCanvas::fill(Colour c) { SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, c.r, c.g, c.b)); }
+void SurfaceCanvas::fill(Colour c) {
+  drew(SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, c.r, c.g, c.b)), "fill the screen");
+}
 
 void SurfaceCanvas::fill(const Rect& rect, Colour c) {
   SDL_Rect r = pixel_rect(rect);
-  if (r.w > 0 && r.h > 0) SDL_FillRect(surface_, &r, SDL_MapRGB(surface_->format, c.r, c.g, c.b));
+  if (r.w > 0 && r.h > 0) drew(SDL_FillRect(surface_, &r, SDL_MapRGB(surface_->format, c.r, c.g, c.b)), "fill a shape");
 }
 
 void SurfaceCanvas::draw(const Picture& picture, double x, double y) {
   SDL_Rect at{to_pixel(x), to_pixel(y), picture.width(), picture.height()};
-  SDL_BlitSurface(picture.pixels().surface, nullptr, surface_, &at);
+  drew(SDL_BlitSurface(picture.pixels().surface, nullptr, surface_, &at), "draw an image");
 }
 
 void SurfaceCanvas::draw_scaled(const Picture& picture, const Rect& target) {
   SDL_Rect to = pixel_rect(target);
   if (to.w <= 0 || to.h <= 0) return;
   // SDL2's scaled blit takes the nearest source pixel: no smoothing.
-  SDL_BlitScaled(picture.pixels().surface, nullptr, surface_, &to);
+  drew(SDL_BlitScaled(picture.pixels().surface, nullptr, surface_, &to), "draw a resized image");
 }
 
 void SurfaceCanvas::draw_text(const TextImage& text, double x, double y) {
@@ -69,7 +78,11 @@ void SurfaceCanvas::draw_text(const TextImage& text, double x, double y) {
   const int x0 = std::max(0, -left), x1 = std::min(text.width, surface_->w - left);
   const int y0 = std::max(0, -top), y1 = std::min(text.height, surface_->h - top);
   if (x0 >= x1 || y0 >= y1) return;
-  SDL_LockSurface(surface_);
+  drew(SDL_LockSurface(surface_), "draw a text");
+  if (!surface_->pixels) {
+    SDL_UnlockSurface(surface_);
+    drew(SDL_SetError("the surface has no pixels"), "draw a text");
+  }
   const SDL_PixelFormat* f = surface_->format;
   auto mix = [](unsigned a, unsigned under, unsigned over) { return (over * a + under * (255 - a) + 127) / 255; };
   // As SDL_MapRGB does, any alpha channel is left opaque.
