@@ -1,0 +1,336 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The real oxtavel when the world around it fails: standard streams closed
+or a pipe nobody reads, the X server or the Wayland compositor gone, its
+window destroyed by another program, another program grabbing the pointer,
+too low a limit of open files.
+
+Usage: outside_faults_test.py BINARY ASSETS CASE
+CTest runs each case as a test of its own (label e2e). Every server a case
+needs is its own, started and ended here by PID.
+"""
+
+import ctypes
+import os
+import resource
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktops_test  # noqa: E402
+from desktops_test import Driver, WaylandDriver, WaylandScreen, end_all, need, own_lines  # noqa: E402
+from harness import Game, Session, check, need_tools, run_main, visible_centre, wait_until, x11_libraries  # noqa: E402
+
+
+class StdioGame(Game):
+    """The game with its standard streams as a launcher may leave them:
+    `closed` lists the descriptors (0, 1, 2) it starts without; with
+    `dead_pipe` its stderr is a pipe whose reading end is gone. Otherwise
+    stderr goes to a file, as the harness's game's does."""
+
+    def __init__(self, binary, display, datadir, workdir, closed=(), dead_pipe=False, limit_files=None):
+        self.display = display
+        self.window = None
+        self.err_path = os.path.join(workdir, "game.stderr")
+        self.trace_path = os.path.join(workdir, "presents.trace")
+        open(self.err_path, "w").close()
+
+        def in_child():
+            for fd in closed:
+                os.close(fd)
+            if limit_files is not None:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (limit_files, limit_files))
+
+        reader = writer = None
+        if dead_pipe:
+            reader, writer = os.pipe()
+        err = writer if dead_pipe else open(self.err_path, "w")
+        try:
+            self.proc = subprocess.Popen([binary], cwd=datadir, env=display.env, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=err, preexec_fn=in_child)
+        finally:
+            if dead_pipe:
+                os.close(reader)
+                os.close(writer)
+            else:
+                err.close()
+
+
+# What each variant does to the game's standard streams.
+STDIO = {
+    "stdin closed": dict(closed=(0,)),
+    "stdout closed": dict(closed=(1,)),
+    "stderr closed": dict(closed=(2,)),
+    "all three closed": dict(closed=(0, 1, 2)),
+    "stderr a pipe nobody reads": dict(dead_pipe=True),
+}
+
+
+def start(drv, **stdio):
+    """Starts the game as StdioGame does and waits for its menu, as the
+    driver's own start() would."""
+    s = drv.s
+    drv.game = s.game = StdioGame(s.binary, drv.d, s.datadir, s.workdir, **stdio)
+    if isinstance(drv, WaylandDriver):
+        def menu_or_end():
+            check(drv.game.running(), f"the game ended with status {drv.game.proc.poll()}")
+            return not desktops_test.picture_mismatches(drv.d.frame(), drv.menu_picture())
+
+        wait_until("the menu's first frame", menu_or_end, timeout=30, interval=0.05)
+    else:
+        drv.window = drv.game.find_window()
+    drv.wait_menu()
+
+
+def play_and_leave(drv, what, by_signal):
+    """A key enters Classic and Escape leaves it; then Escape in the menu
+    (or the desktop's SIGTERM) ends the game with status 0."""
+    drv.hold(["2"], lambda: drv.look("Classic") == ("board", frozenset()), f"{what}: digit 2 to enter Classic")
+    drv.hold(["Escape"], lambda: drv.look("Classic")[0] != "board", f"{what}: Escape to leave the game")
+    drv.wait_menu()
+    if by_signal:
+        drv.game.proc.send_signal(signal.SIGTERM)
+    else:
+        drv.hold(["Escape"], lambda: not drv.game.running(), f"{what}: Escape in the menu to end the game")
+    status = drv.game.wait_exit()
+    check(status == 0, f"{what}: exit status {status}")
+    drv.game = drv.s.game = None
+
+
+def stdio_case(wayland):
+    """Each way of losing stdio, one game after another on one desktop:
+    the game plays, and Escape (for the last, SIGTERM) ends it with 0."""
+
+    def run(binary, assets):
+        if wayland:
+            need("weston")
+        s = Session(binary, assets, 1024, 768)
+        screen = None
+        try:
+            if wayland:
+                screen = s.display = WaylandScreen(s)
+                screen.park_pointer()
+            drv = (WaylandDriver if wayland else Driver)(s)
+            for i, (what, stdio) in enumerate(STDIO.items()):
+                print(what)
+                start(drv, **stdio)
+                play_and_leave(drv, what, by_signal=i == len(STDIO) - 1)
+        finally:
+            end_all(s, screen)
+
+    return run
+
+
+def check_one_line(game, status, line):
+    """Status 1 and, on stderr, the game's one line (libraries' notes may
+    stand before it), never a signal."""
+    err = game.stderr()
+    print(f"status {status}; stderr {err!r}")
+    check(status == 1, f"exit status {status}, stderr {err!r}")
+    check(own_lines(err) == [line], f"the game's lines on stderr: {own_lines(err)}, not [{line!r}]")
+    check(err.splitlines()[-1] == line, f"something came after the game's line: {err!r}")
+
+
+def in_classic(drv):
+    drv.hold(["2"], lambda: drv.look("Classic") == ("board", frozenset()), "digit 2 to enter Classic")
+
+
+def case_x_server_killed(binary, assets):
+    """The X server killed under a game: status 1 and the game's line
+    naming the display; with stderr a pipe nobody reads or closed, status
+    1 too (not SIGPIPE)."""
+    for stdio in ({"dead_pipe": True}, {"closed": (2,)}, {}):
+        s = Session(binary, assets, 1024, 768)
+        try:
+            drv = Driver(s)
+            start(drv, **stdio)
+            in_classic(drv)
+            name = s.display.name
+            s.display.proc.kill()
+            status = drv.game.wait_exit()
+            if stdio:
+                check(status == 1, f"{stdio}: exit status {status}")
+            else:
+                check_one_line(drv.game, status, f"oxtavel: lost the connection to the X display {name}")
+        finally:
+            s.close()
+
+
+def case_compositor_killed(binary, assets):
+    """weston killed under a game: status 1 and the game's line naming the
+    Wayland display, not the orderly exit that SDL's quit event asks for."""
+    need("weston")
+    s = Session(binary, assets, 1024, 768)
+    screen = None
+    try:
+        screen = s.display = WaylandScreen(s)
+        screen.park_pointer()
+        drv = WaylandDriver(s)
+        start(drv)
+        in_classic(drv)
+        screen.weston.proc.kill()
+        check_one_line(drv.game, drv.game.wait_exit(),
+                       f"oxtavel: lost the connection to the Wayland display {WaylandScreen.SOCKET}")
+    finally:
+        end_all(s, screen)
+
+
+def case_window_destroyed(binary, assets):
+    """The game's window destroyed by another program (xdotool windowclose,
+    an XDestroyWindow): status 1 and the game's line, no Xlib dump."""
+    s = Session(binary, assets, 1024, 768)
+    try:
+        drv = Driver(s)
+        start(drv)
+        in_classic(drv)
+        s.display.xdotool("windowclose", drv.window)
+        check_one_line(drv.game, drv.game.wait_exit(),
+                       f"oxtavel: lost the game's window on the X display {s.display.name}: "
+                       "another program destroyed it")
+    finally:
+        s.close()
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+class XConnection:
+    """A connection of another program's to the display, through libX11."""
+
+    def __init__(self, name):
+        self.xlib, _ = x11_libraries()
+        x = self.xlib
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.POINTER(XEvent)]
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int,
+                                   ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+        x.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.c = x.XOpenDisplay(name.encode())
+        check(self.c, f"cannot open the display {name}")
+
+    def close_request(self, window):
+        """WM_DELETE_WINDOW, as a window manager sends it when the user closes a window."""
+        x = self.xlib
+        event = XEvent()
+        m = event.xclient
+        m.type, m.window, m.format = 33, int(window), 32  # ClientMessage
+        m.message_type = x.XInternAtom(self.c, b"WM_PROTOCOLS", 0)
+        m.data[0] = x.XInternAtom(self.c, b"WM_DELETE_WINDOW", 0)
+        check(x.XSendEvent(self.c, int(window), 0, 0, ctypes.byref(event)), "XSendEvent failed")
+        x.XSync(self.c, 0)
+
+    def grab_pointer(self):
+        """XGrabPointer on the root window: 0 GrabSuccess, 1 AlreadyGrabbed ..."""
+        x = self.xlib
+        status = x.XGrabPointer(self.c, x.XDefaultRootWindow(self.c), 0, 0, 1, 1, 0, 0, 0)  # async, async, now
+        if status == 0:
+            x.XUngrabPointer(self.c, 0)
+        x.XSync(self.c, 0)
+        return status
+
+    def close(self):
+        self.xlib.XCloseDisplay(self.c)
+
+
+def case_close_request(binary, assets):
+    """A window manager's request to close the window (WM_DELETE_WINDOW)
+    stays the orderly exit: status 0, no line."""
+    s = Session(binary, assets, 1024, 768)
+    try:
+        drv = Driver(s)
+        start(drv)
+        in_classic(drv)
+        x = XConnection(s.display.name)
+        try:
+            x.close_request(drv.window)
+        finally:
+            x.close()
+        status = drv.game.wait_exit()
+        check(status == 0, f"exit status {status}, stderr {drv.game.stderr()!r}")
+        check(not own_lines(drv.game.stderr()), f"the game complained: {drv.game.stderr()!r}")
+    finally:
+        s.close()
+
+
+def case_pointer_free(binary, assets):
+    """A click on a cell, the button let go while the game is in the
+    computer's half-second pause: meanwhile another program can grab the
+    pointer, and the game then plays on. (While the button is down, X's own
+    grab for the press holds it.)"""
+    s = Session(binary, assets, 1024, 768)
+    x = None
+    try:
+        drv = Driver(s)
+        start(drv)
+        drv.click(drv.l.play)
+        drv.wait_board("Classic")
+        x = XConnection(s.display.name)
+        for attempt in range(3):
+            marked = drv.marked_cells("Classic")
+            cell = next(n for n in range(1, 10) if n not in marked)
+            s.display.xdotool("mousemove", *visible_centre(drv.l.board("Classic")[cell - 1], drv.W, drv.H),
+                              "mousedown", 1)
+            wait_until("the x", lambda: drv.marked_cells("Classic") == marked | {cell})
+            s.display.xdotool("mouseup", 1)
+            status = x.grab_pointer()
+            # Asked before the reply came: the computer's pause was on.
+            in_pause = len(drv.marked_cells("Classic")) == len(marked) + 1
+            print(f"grab during the pause: {in_pause}, status {status}")
+            check(status == 0, f"XGrabPointer gave {status} (1: AlreadyGrabbed) after a click")
+            wait_until("the computer's reply", lambda: len(drv.marked_cells("Classic")) == len(marked) + 2)
+            if in_pause:
+                break
+            check(attempt < 2, "the reply came before every grab")
+        drv.click(drv.l.close)
+        drv.wait_menu()
+    finally:
+        if x is not None:
+            x.close()
+        s.close()
+
+
+def case_too_few_files(binary, assets):
+    """With the limit of open files at 4 (ulimit -n 4) the game says so,
+    not that there is no display to play on."""
+    s = Session(binary, assets, 1024, 768)
+    try:
+        game = s.game = StdioGame(binary, s.display, s.datadir, s.workdir, limit_files=4)
+        check_one_line(game, game.wait_exit(),
+                       "oxtavel: cannot reach the display: only 1 more file may be open "
+                       "(the limit of open files, ulimit -n, is 4)")
+    finally:
+        s.close()
+
+
+CASES = {
+    "stdio_x11": stdio_case(wayland=False),
+    "stdio_wayland": stdio_case(wayland=True),
+    "x_server_killed": case_x_server_killed,
+    "compositor_killed": case_compositor_killed,
+    "window_destroyed": case_window_destroyed,
+    "close_request": case_close_request,
+    "pointer_free": case_pointer_free,
+    "too_few_files": case_too_few_files,
+}
+
+
+def main(argv):
+    binary, assets, case = argv[1:4]
+    need_tools()
+    CASES[case](binary, assets)
+
+
+if __name__ == "__main__":
+    run_main(main)
