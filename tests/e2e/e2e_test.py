@@ -133,6 +133,7 @@ class Driver:
         self.game = self.s.start_game()
         self.window = self.game.find_window()
         self.wait_menu()
+        self.menu_seen = time.monotonic()
 
     def wait_menu(self):
         images = [(name, drawn) for name, drawn, _ in self.menu_buttons()]
@@ -191,16 +192,17 @@ class Driver:
             return ("close only",)
         return ("white",) if not ink else ("other",)
 
-    def timeline(self, mode, until, timeout=20, settle=0.04):
+    def timeline(self, mode, until, timeout=20, settle=0.04, first=None):
         """Polls look() and records [first seen, view, first seen changed,
         last looked before it was seen] for every view that stays for
         `settle` seconds, until until(view) holds. Shorter views are reads
         of a frame half copied; the first step of a board's redraw is left
         out however long it stands (redraw_step). How long a view stood is
         taken up to the first change away from it. Keeps a whole frame of
-        each view."""
-        events, copies = [], {}
-        candidate, since, before = None, 0.0, 0.0
+        each view. `first` (self.placed) starts the record with the view
+        place() saw, even if it is gone by the first look here."""
+        events, copies = ([list(first)], {}) if first else ([], {})
+        candidate, since, before = (first[1], first[0], first[3]) if first else (None, 0.0, 0.0)
         looked = time.monotonic()
         deadline = looked + timeout
         while True:
@@ -227,19 +229,33 @@ class Driver:
                 raise Failure(f"timed out; the screen went through {[e[1] for e in events]}")
             time.sleep(0.003)
 
+    def game_clock(self):
+        """The game's noted presents when its clock is the harness's: its
+        first present came between its launch and the first sight of its
+        menu. Else (a game that notes none, or under a clock of its own)
+        an empty list."""
+        presents = self.game.presents() if hasattr(self.game, "presents") else []
+        launched, menu = getattr(self.game, "launched", None), getattr(self, "menu_seen", None)
+        if presents and launched is not None and menu is not None and not launched <= presents[0][0] <= menu:
+            print(f"the game's clock is not the harness's (first present at {presents[0][0]:.3f}, launched at "
+                  f"{launched:.3f}, menu seen at {menu:.3f}): the wall clock judges")
+            return []
+        return presents
+
     def check_stood(self, what, seconds, since, until, before):
         """Checks that a view stood for `seconds`: one first seen at `since`
         (and not yet in the look begun at `before`), followed by what was
         first seen at `until`. Judged on the game's own clock where it notes
-        its presents: from the present of the frame seen at `since` to the
-        present of the next new frame; else on the wall clock, from `before`
-        to `until`, the longest it can have stood."""
-        presents = self.game.presents() if hasattr(self.game, "presents") else []
+        its presents: from the end of the present of the frame seen at
+        `since` to the start of the next new frame's, the time the game
+        itself let pass (a busy X server's copying aside); else on the wall
+        clock, from `before` to `until`, the longest it can have stood."""
+        presents = self.game_clock()
         starts = [start for start, _ in presents]
         i = bisect.bisect_right(starts, since) - 1
         if presents and 0 <= i < len(starts) - 1:
             check(starts[i + 1] <= until, f"{what}: no new frame was presented between {since:.3f} and {until:.3f}")
-            took, clock, short = starts[i + 1] - starts[i], "the game's clock", SHORT_ON_GAME_CLOCK
+            took, clock, short = starts[i + 1] - presents[i][1], "the game's clock", SHORT_ON_GAME_CLOCK
         else:
             took, clock, short = until - before, "the wall clock", SHORT_ON_WALL_CLOCK
         print(f"{what}: {took * 1000:.0f} ms on {clock} (expected {seconds * 1000:.0f})")
@@ -257,33 +273,38 @@ class Driver:
     def place(self, mode, n, by_key, before, button=1):
         """Places a mark in cell n by a click of that mouse button or by
         Shift + digit and waits until it shows; returns the time it was
-        first seen, and keeps in self.sighted the time of the look before
-        (or of the input, if the first look saw it) and that time."""
+        first seen. Keeps in self.placed what it saw as a timeline's event
+        (for timeline(first=...)): the view, when it was first seen, and the
+        look before (or the input, if the first look saw it). The screen is
+        watched while xdotool, which a busy machine is slow to end, still
+        runs."""
         want = set(before) | {n}
         looked = [time.monotonic()]
+        seen_view = [None]
 
         def shown():
             t0 = time.monotonic()
             v = self.look(mode)
             t = time.monotonic()
             if v[0] == "board" and v[1] >= want:
+                seen_view[0] = v
                 return t
             looked[0] = t0
             return None
 
         if by_key:
-            seen = self.hold(["shift", str(n)], shown, f"Shift+{n} to mark cell {n}")
+            keys = ["shift", str(n)]
+            self.d.press(*keys, wait=False)
+            try:
+                seen = wait_until(f"Shift+{n} to mark cell {n}", shown)
+            finally:
+                self.d.release(*keys, wait=False)
         else:
-            self.click_cell(mode, n, button)
+            x, y = visible_centre(self.l.board(mode)[n - 1], self.W, self.H)
+            self.d.click(x, y, button, wait=False)
             seen = wait_until(f"a mark in cell {n}", shown)
-        self.sighted = (looked[0], seen)
+        self.placed = (seen, seen_view[0], None, looked[0])
         return seen
-
-    def check_placed_stood(self, what, seconds, event):
-        """check_stood for the mark place() saw, up to the first change in
-        the timeline that followed (event, its first view)."""
-        before, seen = self.sighted
-        self.check_stood(what, seconds, seen, event[2], before)
 
 
 def check_interval(what, start, end, seconds):
@@ -382,12 +403,12 @@ def case_classic(drv):
         free = [n for n in range(1, 10) if n not in marks]
         n = first or free[-1]
         drv.place(mode, n, by_key, marks)
-        events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == len(marks) + 2)
+        events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == len(marks) + 2, first=drv.placed)
         check(events[0][1][1] == marks | {n}, f"the first change was {events[0][1]}, not an x in cell {n}")
         view = events[-1][1]
         reply = set(view[1]) - marks - {n}
         check(len(reply) == 1, f"the computer's reply changed cells {reply}")
-        drv.check_placed_stood("the computer's reply", 0.5, events[0])
+        drv.check_event_stood("the computer's reply", 0.5, events[0])
         frame = drv.wait_board(mode, view[1])
         x = frame.ink_signature(drv.l.board(mode)[n - 1])
         o = frame.ink_signature(drv.l.board(mode)[min(reply) - 1])
@@ -439,11 +460,11 @@ def case_three_player(drv):
         before = drv.marked_cells(mode)
         n = first or min(set(range(1, 17)) - before)
         drv.place(mode, n, False, before)
-        events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == len(before) + 3)
+        events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == len(before) + 3, first=drv.placed)
         views = [e[1] for e in events]
         check([len(v[1]) for v in views] == [len(before) + 1, len(before) + 2, len(before) + 3],
               f"the board went through {views}")
-        drv.check_placed_stood("the move of 'o'", 0.5, events[0])
+        drv.check_event_stood("the move of 'o'", 0.5, events[0])
         drv.check_event_stood("the move of 'a'", 0.5, events[1])
         frame = drv.wait_board(mode, views[-1][1])
         cells = drv.l.board(mode)
@@ -485,12 +506,12 @@ def case_local_pvp(drv):
                 check(sig == signature[player], f"{outcome}: move {i + 1} by player {player} drew {sig}, "
                       f"not the {signature[player]} of that player's first mark")
         check(signature[1] != signature[2], "both players' marks look the same")
-        events, copies = drv.timeline(mode, lambda v: v == ("board", frozenset()))
+        events, copies = drv.timeline(mode, lambda v: v == ("board", frozenset()), first=drv.placed)
         views = [e[1] for e in events]
         if outcome == "player 2 wins":
             want = [("board", marks), ("close only",), ("message",), ("board", frozenset())]
             check(views == want, f"{outcome}: the screen went through {views}")
-            drv.check_placed_stood(f"{outcome}: the finished board", 1.0, events[0])
+            drv.check_event_stood(f"{outcome}: the finished board", 1.0, events[0])
             drv.check_event_stood(f"{outcome}: the white screen", 1.0, events[1])
             close_only = copies.get(("close only",))
             check(close_only is not None, "the white screen with the close button was never seen settled")
@@ -499,7 +520,7 @@ def case_local_pvp(drv):
         else:
             want = [("board", marks), ("message",), ("board", frozenset())]
             check(views == want, f"{outcome}: the screen went through {views}")
-            drv.check_placed_stood(f"{outcome}: the finished board", 1.0, events[0])
+            drv.check_event_stood(f"{outcome}: the finished board", 1.0, events[0])
         drv.check_event_stood(f"{outcome}: the message", 1.5, events[-2])
         message = copies.get(("message",))
         check(message is not None, f"{outcome}: the message was never seen settled")

@@ -590,10 +590,28 @@ class Display:
         return subprocess.run(list(args), env=self.env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
                               timeout=timeout)
 
-    def xdotool(self, *args):
-        r = self.run("xdotool", *[str(a) for a in args])
-        check(r.returncode == 0, f"xdotool {' '.join(map(str, args))} failed: {r.stderr.strip()}")
+    def xdotool(self, *args, wait=True):
+        """Runs xdotool on the display once the input sent before it has
+        gone. With wait=False it returns at once and xdotool goes on
+        meanwhile (checked before the next command): a test can look at the
+        screen while a busy machine is still ending xdotool."""
+        self.finish_input()
+        args = [str(a) for a in args]
+        if not wait:
+            self.sending = (args, subprocess.Popen(["xdotool", *args], env=self.env, stdin=subprocess.DEVNULL,
+                                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True))
+            return None
+        r = self.run("xdotool", *args)
+        check(r.returncode == 0, f"xdotool {' '.join(args)} failed: {r.stderr.strip()}")
         return r.stdout
+
+    def finish_input(self):
+        """Waits for the xdotool still sending input, if any, and checks it."""
+        sending, self.sending = getattr(self, "sending", None), None
+        if sending is not None:
+            args, proc = sending
+            _, err = proc.communicate(timeout=20)
+            check(proc.returncode == 0, f"xdotool {' '.join(args)} failed: {err.strip()}")
 
     def window_info(self, window):
         """What xwininfo says of a window, by its labels ("Width", "Map State" ...)."""
@@ -606,12 +624,12 @@ class Display:
         info = self.window_info(window)
         return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
-    def click(self, x, y, button=1):
+    def click(self, x, y, button=1, wait=True):
         """A press and release of a mouse button: 1 left, 2 middle, 3 right."""
-        self.xdotool("mousemove", int(x), int(y), "mousedown", button, "mouseup", button)
+        self.xdotool("mousemove", int(x), int(y), "mousedown", button, "mouseup", button, wait=wait)
 
-    def press(self, *keys):
-        self.xdotool("keydown", "--delay", 0, *keys)
+    def press(self, *keys, wait=True):
+        self.xdotool("keydown", "--delay", 0, *keys, wait=wait)
 
     def fake_key(self, keycode, down):
         """Presses or releases one key by its X keycode through XTEST, with
@@ -629,10 +647,13 @@ class Display:
         finally:
             xlib.XCloseDisplay(connection)
 
-    def release(self, *keys):
-        self.xdotool("keyup", "--delay", 0, *reversed(keys))
+    def release(self, *keys, wait=True):
+        self.xdotool("keyup", "--delay", 0, *reversed(keys), wait=wait)
 
     def close(self):
+        sending, self.sending = getattr(self, "sending", None), None
+        if sending is not None:
+            end_process(sending[1], signal.SIGKILL)
         if getattr(self, "map", None) is not None:
             self.map.close()
             self.map = None
@@ -675,6 +696,19 @@ def find_stable_window(game, what, search, timeout):
     return wait_until(what, stable, timeout=timeout, interval=0.05)
 
 
+def read_presents(path):
+    """Each new frame a game has noted in its present trace so far, in
+    order, as the (start, end) of its present in seconds of its monotonic
+    clock, which is time.monotonic() where the game runs natively."""
+    try:
+        with open(path) as f:
+            # What follows the last newline is a line still being written.
+            lines = f.read().split("\n")[:-1]
+    except FileNotFoundError:
+        return []
+    return [(int(a) / 1e6, int(b) / 1e6) for a, b in (line.split() for line in lines)]
+
+
 class Game:
     """The built game, run in a folder holding the data files given. It
     notes the times of the new frames it presents in a file of the
@@ -686,6 +720,7 @@ class Game:
         self.err_path = os.path.join(workdir, "game.stderr")
         self.trace_path = os.path.join(workdir, "presents.trace")
         env = dict(display.env, OXTAVEL_PRESENT_TRACE=self.trace_path)
+        self.launched = time.monotonic()
         with open(self.err_path, "w") as err:
             self.proc = subprocess.Popen([binary], cwd=datadir, env=env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=err)
@@ -695,15 +730,7 @@ class Game:
         return open(self.err_path).read()
 
     def presents(self):
-        """Each new frame the game has presented so far, in order, as the
-        (start, end) of its present in seconds of time.monotonic()."""
-        try:
-            with open(self.trace_path) as f:
-                # What follows the last newline is a line still being written.
-                lines = f.read().split("\n")[:-1]
-        except FileNotFoundError:
-            return []
-        return [(int(a) / 1e6, int(b) / 1e6) for a, b in (line.split() for line in lines)]
+        return read_presents(self.trace_path)
 
     def wait_exit(self, timeout=20):
         try:

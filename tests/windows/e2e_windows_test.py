@@ -15,13 +15,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2e_test  # noqa: E402
 from desktops_test import start_openbox  # noqa: E402
 from harness import (CAPTION, Display, Layout, check, end_process, find_stable_window, need_tools,  # noqa: E402
-                     run_main, wait_until)
+                     read_presents, run_main, wait_until)
 from e2e_test import run_case  # noqa: E402
 
 # The title of the game's message box, which is not the window's caption.
@@ -36,9 +37,13 @@ class WineGame:
     def __init__(self, wine_run, wine_dir, exe, cwd, display, workdir, wine_debug=None):
         self.display = display
         self.err_path = os.path.join(workdir, "game.stderr")
-        env = dict(display.env)
+        # Wine's monotonic clock is the harness's where it serves the
+        # game's; the driver checks that before it trusts the times noted.
+        self.trace_path = os.path.join(workdir, "presents.trace")
+        env = dict(display.env, OXTAVEL_PRESENT_TRACE=self.trace_path)
         if wine_debug:
             env["OXTAVEL_WINEDEBUG"] = wine_debug
+        self.launched = time.monotonic()
         with open(self.err_path, "w") as err:
             self.proc = subprocess.Popen([wine_run, wine_dir, exe], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=err)
@@ -46,6 +51,9 @@ class WineGame:
 
     def stderr(self):
         return open(self.err_path, errors="replace").read()
+
+    def presents(self):
+        return read_presents(self.trace_path)
 
     def running(self):
         return self.proc.poll() is None
@@ -115,6 +123,7 @@ class Driver(e2e_test.Driver):
         self.game = self.s.start_game(cwd)
         self.window = self.game.find_window()
         self.wait_menu()
+        self.menu_seen = time.monotonic()
 
 
 def case_play(drv):
@@ -142,9 +151,9 @@ def case_play(drv):
     drv.click(buttons[mode])
     drv.wait_board(mode)
     drv.place(mode, 5, True, frozenset())
-    events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == 2)
+    events, _ = drv.timeline(mode, lambda v: v[0] == "board" and len(v[1]) == 2, first=drv.placed)
     check(events[0][1] == ("board", frozenset({5})), f"the first change was {events[0][1]}, not an x in cell 5")
-    drv.check_placed_stood("the computer's reply", 0.5, events[0])
+    drv.check_event_stood("the computer's reply", 0.5, events[0])
     drv.hold(["Escape"], lambda: drv.look(mode)[0] != "board", "Escape to leave the game")
     drv.wait_menu()
 
@@ -158,11 +167,11 @@ def case_play(drv):
         marks |= {n}
         if i + 1 < len(moves):
             drv.wait_board(mode, marks)
-    events, _ = drv.timeline(mode, lambda v: v == ("board", frozenset()))
+    events, _ = drv.timeline(mode, lambda v: v == ("board", frozenset()), first=drv.placed)
     views = [e[1] for e in events]
     want = [("board", marks), ("message",), ("board", frozenset())]
     check(views == want, f"the screen went through {views}, not {want}")
-    drv.check_placed_stood("the finished board", 1.0, events[0])
+    drv.check_event_stood("the finished board", 1.0, events[0])
     drv.check_event_stood("the message", 1.5, events[1])
     drv.wait_board(mode)
 
