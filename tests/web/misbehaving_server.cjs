@@ -12,6 +12,7 @@ const crypto = require('crypto');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const {listen} = require('./ports.cjs');
 
 const TYPES = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
@@ -39,10 +40,11 @@ class MisbehavingServer {
       this.sockets.add(socket);
       socket.on('close', () => this.sockets.delete(socket));
     });
-    return new Promise((resolve) => this.server.listen(0, '127.0.0.1', () => {
-      this.url = `http://127.0.0.1:${this.server.address().port}/`;
-      resolve(this.url);
-    }));
+    // On a port of OXTAVEL_TEST_PORTS' range when that is set.
+    return listen(this.server).then((port) => {
+      this.url = `http://127.0.0.1:${port}/`;
+      return this.url;
+    });
   }
 
   close() {

@@ -7,9 +7,9 @@
 
 const childProcess = require('child_process');
 const fs = require('fs');
-const net = require('net');
 const path = require('path');
 const {layout, screenWithin, visibleCentre} = require('./layout.cjs');
+const {freePort, serverPortArgument} = require('./ports.cjs');
 
 const CHROMIUM = process.env.OXTAVEL_CHROMIUM || '/usr/bin/chromium';
 
@@ -59,40 +59,10 @@ async function waitUntil(what, probe, timeout = 20000, interval = 20) {
   }
 }
 
-// The TCP ports a test may listen on, OXTAVEL_TEST_PORTS=FIRST-LAST, as
-// [first, last]; null when it is unset (any free port will do).
-function portRange() {
-  const value = (process.env.OXTAVEL_TEST_PORTS || '').trim();
-  if (!value) return null;
-  const m = /^(\d+)-(\d+)$/.exec(value);
-  if (!m || Number(m[1]) > Number(m[2]) || Number(m[2]) > 65535)
-    throw new Failure(`OXTAVEL_TEST_PORTS=${value} is not a range FIRST-LAST such as 20000-20099`);
-  return [Number(m[1]), Number(m[2])];
-}
-
-// A port of that range that nothing listens on now, for a program that
-// must be told one (0, any free port, when no range is set).
-async function freePort() {
-  const range = portRange();
-  if (!range) return 0;
-  const [first, last] = range;
-  for (let tries = 0; tries < 200; tries++) {
-    const port = first + Math.floor(Math.random() * (last - first + 1));
-    const free = await new Promise((resolve) => {
-      const probe = net.createServer();
-      probe.once('error', () => resolve(false));
-      probe.listen(port, '127.0.0.1', () => probe.close(() => resolve(true)));
-    });
-    if (free) return port;
-  }
-  throw new Failure(`no free port in OXTAVEL_TEST_PORTS=${first}-${last}`);
-}
-
 // The static server, on a free port (of OXTAVEL_TEST_PORTS' range when it
 // is set); resolves to its address. Options go on to it (['--max-age', '600']).
 function startServer(site, options = []) {
-  const range = portRange();
-  const port = range ? `${range[0]}-${range[1]}` : '0';
+  const port = serverPortArgument();
   return new Promise((resolve, reject) => {
     const server = childProcess.spawn('/usr/bin/python3', [SERVER, site, port, '--quiet', ...options],
                                       {stdio: ['ignore', 'pipe', 'inherit']});
