@@ -77,7 +77,14 @@ A start menu offers three modes. In Classic you play against one computer\n\
 opponent on a 3x3 board, in 3-Player against two computer opponents on a\n\
 4x4 board, and in Local PvP two people share one machine on a 3x3 board.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripped as Debian strips, the debug information kept apart in the
+# oxtavel-dbgsym .ddeb under /usr/lib/debug/.build-id/, where debuggers and
+# debuginfod look it up by the program's build id.
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package_staging.cmake")
+set(CPACK_OXTAVEL_OBJCOPY "${CMAKE_OBJCOPY}")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/package_finish.cmake")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -90,6 +97,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/debian_package.cmake")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The source archive (`cpack --config CPackSourceConfig.cmake`): the tree as
+# committed, without a clone's .git (a folder, or a file in a worktree), the
+# build folders and Python's caches. Anchored at the tree, so that a clone
+# inside a folder named build* keeps its files.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
+# Written to cpack's configurations as they are here, backslashes included.
+set(CPACK_VERBATIM_VARIABLES ON)
+string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" oxtavel_source_regex "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES "^${oxtavel_source_regex}/\\.git(/|$)" "^${oxtavel_source_regex}/build[^/]*(/|$)"
+    "/__pycache__/")
+set(CPACK_OXTAVEL_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 include(CPack)

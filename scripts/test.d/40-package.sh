@@ -7,7 +7,7 @@
 # check fails. An oxtavel package that this stage did not install is left
 # as it is: the built package is then checked without installing it.
 set -euo pipefail
-need_packages "${build_packages[@]}" dpkg-dev file lintian desktop-file-utils appstream python3-pil \
+need_packages "${build_packages[@]}" dpkg-dev file lintian devscripts binutils desktop-file-utils appstream python3-pil \
   python3-fonttools fonts-freefont-otf \
   xvfb x11-utils xdotool
 
@@ -68,7 +68,7 @@ cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None -DOXTAV
   "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
-rm -f "$build"/*.deb
+rm -f "$build"/*.deb "$build"/*.ddeb
 (cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 debs=("$build"/oxtavel_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $build, found: ${debs[*]}"
@@ -128,6 +128,22 @@ launcher_options() {
 }
 launcher_options "$work/unpacked/usr/games/oxtavel" "$work/unpacked/usr/share/oxtavel"
 echo "launcher: --version prints \"oxtavel $version\", --help the usage, any other argument status 2"
+
+# The debug information apart, in the -dbgsym package, found by build id.
+ddebs=("$build"/oxtavel-dbgsym_*.ddeb)
+[ ${#ddebs[@]} -eq 1 ] && [ -f "${ddebs[0]}" ] || fail "expected one -dbgsym package in $build, found: ${ddebs[*]}"
+[ "$(dpkg-deb -f "${ddebs[0]}" Depends)" = "oxtavel (= $version)" ] ||
+  fail "the -dbgsym package does not depend on oxtavel (= $version)"
+mkdir "$work/dbgsym"
+dpkg-deb -x "${ddebs[0]}" "$work/dbgsym"
+program="$work/unpacked/usr/libexec/oxtavel/oxtavel"
+build_id="$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')"
+debug_file="$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
+[ -f "$debug_file" ] || fail "the -dbgsym package has no debug file for build id $build_id"
+! readelf -S "$program" | grep -q ' \.debug_info\| \.comment' || fail "the program keeps debug information or .comment"
+echo "debug information apart: $(basename "${ddebs[0]}")"
+echo "hardening-check:"
+check_hardening "$program" "$debug_file" || fail "the program is not hardened"
 
 # Warnings count as failures too; a justified one goes into a lintian override.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||

@@ -1,0 +1,94 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The shipped files byte for byte alike from two clones; the package hardened.
+# Two clones of the commit, in folders of other names and depths, each build
+# every artifact in turn, the second round a minute or more after the first
+# began, with SOURCE_DATE_EPOCH unset and, for the second, another time zone,
+# locale and umask: each artifact must come out the same, byte for byte.
+# An artifact is a function reproducible_NAME CLONE OUT that builds it in
+# CLONE as a reader would and copies the files it makes into OUT; its name
+# goes into reproducible_artifacts. The Debian package is built by the
+# README's recipe, which is also checked for its hardening here.
+set -euo pipefail
+need_packages "${build_packages[@]}" dpkg-dev file git devscripts binutils
+
+root="$OXTAVEL_ROOT"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+reproducible_artifacts=(deb)
+
+# The README's package recipe, as it stands there.
+reproducible_deb() {
+  local clone="$1" out="$2"
+  (
+    cd "$clone"
+    cmake -S . -B build-package -DBUILD_TESTING=OFF >/dev/null
+    cmake --build build-package -j "$(nproc)" >/dev/null
+    cd build-package && cpack -G DEB >/dev/null
+  )
+  cp "$clone"/build-package/oxtavel_*.deb "$clone"/build-package/oxtavel-dbgsym_*.ddeb "$out/"
+}
+
+# What differs, when something does: the files of two packages.
+explain_debs() {
+  local a="$1" b="$2" name
+  for name in a b; do
+    mkdir -p "$work/explain/$name"
+    dpkg-deb -R "$([ $name = a ] && echo "$a" || echo "$b")" "$work/explain/$name"
+  done
+  diff <(dpkg-deb -c "$a") <(dpkg-deb -c "$b") >&2 || true
+  diff -rq "$work/explain/a" "$work/explain/b" >&2 || true
+  rm -rf "$work/explain"
+}
+
+unset SOURCE_DATE_EPOCH
+git clone -q "$root" "$work/first/oxtavel"
+git clone -q "$root" "$work/the/second/one/game-clone"
+[ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] ||
+  echo "45-reproducible: the clones hold the last commit, without the changes not committed yet"
+mkdir -p "$work/out/first" "$work/out/second"
+
+start=$SECONDS
+for artifact in "${reproducible_artifacts[@]}"; do
+  "reproducible_$artifact" "$work/first/oxtavel" "$work/out/first"
+done
+# Anything dated by the clock, to the minute even, would differ.
+wait_for=$((start + 61 - SECONDS))
+[ "$wait_for" -le 0 ] || sleep "$wait_for"
+for artifact in "${reproducible_artifacts[@]}"; do
+  (
+    umask 0002
+    export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
+    "reproducible_$artifact" "$work/the/second/one/game-clone" "$work/out/second"
+  )
+done
+
+(cd "$work/out/first" && find . -type f | sort) >"$work/first.list"
+(cd "$work/out/second" && find . -type f | sort) >"$work/second.list"
+diff "$work/first.list" "$work/second.list" >&2 || {
+  echo "45-reproducible: the two builds made other files" >&2
+  exit 1
+}
+different=0
+while read -r file; do
+  if cmp -s "$work/out/first/$file" "$work/out/second/$file"; then
+    echo "same: $(cd "$work/out/first" && sha256sum "$file")"
+  else
+    echo "45-reproducible: $file differs between the clones" >&2
+    case "$file" in
+      *.deb | *.ddeb) explain_debs "$work/out/first/$file" "$work/out/second/$file" ;;
+    esac
+    different=1
+  fi
+done <"$work/first.list"
+[ "$different" -eq 0 ] || exit 1
+
+# The README's package, hardened as Debian builds.
+deb="$(ls "$work"/out/first/oxtavel_*.deb)"
+mkdir "$work/deb" "$work/ddeb"
+dpkg-deb -x "$deb" "$work/deb"
+dpkg-deb -x "$(ls "$work"/out/first/oxtavel-dbgsym_*.ddeb)" "$work/ddeb"
+program="$work/deb/usr/libexec/oxtavel/oxtavel"
+build_id="$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')"
+echo "hardening-check of the README's package:"
+check_hardening "$program" "$work/ddeb/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
