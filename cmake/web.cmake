@@ -64,6 +64,15 @@ target_link_options(
   "-sASYNCIFY_REMOVE=[\"SDL_AtomicLock\"]")
 target_link_options(oxtavel_web PRIVATE ${OXTAVEL_WEB_LINK_OPTIONS} ${oxtavel_preload})
 set_property(TARGET oxtavel_web APPEND PROPERTY LINK_DEPENDS "${oxtavel_data_paths}")
+# The same bytes from every link of the same sources: the data package's
+# random id becomes one made from its content.
+set(oxtavel_package_uuid "${PROJECT_SOURCE_DIR}/cmake/web_package_uuid.cmake")
+add_custom_command(
+  TARGET oxtavel_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DJS=$<TARGET_FILE:oxtavel_web> -DDATA=${oxtavel_site}/oxtavel.data -P
+          ${oxtavel_package_uuid}
+  VERBATIM)
+set_property(TARGET oxtavel_web APPEND PROPERTY LINK_DEPENDS "${oxtavel_package_uuid}")
 
 # The page, its icons, and a service worker naming every file of the site
 # and a cache named after their content.
