@@ -9,16 +9,31 @@
 #     Oxtavel/LICENSE.txt, Oxtavel.Font.LICENSE.txt, NOTICES.txt
 #                                         the game's and the font's licences,
 #                                         the libraries linked in and theirs
+#     Oxtavel/README.txt                  how to play, start and remove it
+# The zip is the same byte for byte from the same commit, wherever it is
+# built: entries sorted with one time (cmake/source_date.cmake), the
+# program's PE timestamp that time too.
 
 # Every program linked static throughout, the C++ runtime and winpthreads
 # included: nothing to ship or find beside it but Windows' own DLLs.
 add_link_options(-static)
+# The stack guarded as on the desktop; mingw-w64 links its checks (libssp)
+# static too. ASLR (64-bit, high entropy) and DEP are the linker's defaults.
+add_compile_options(-fstack-protector-strong)
+add_link_options(-fstack-protector-strong)
+# The linker (and strip, which writes the file anew) takes SOURCE_DATE_EPOCH
+# as the PE timestamp, from which the header's checksum follows; the zip's
+# entries take it too.
+include(cmake/source_date.cmake)
+oxtavel_source_date_epoch(oxtavel_source_date "${PROJECT_SOURCE_DIR}")
+set(CMAKE_CXX_LINKER_LAUNCHER env SOURCE_DATE_EPOCH=${oxtavel_source_date})
 
 set(OXTAVEL_WINDOWS_LIBRARIES "" CACHE PATH "Prefix of the libraries cross-built for the Windows build (scripts/windows sets it)")
 # Debian's own Python, which has Debian's Pillow, for the icon.
 oxtavel_find_python(OXTAVEL_PYTHON REQUIRED)
 
-# The icon, from the desktop icon's PNGs, and the version resource.
+# The icon, from the desktop icon's PNGs, the manifest and the version
+# resource.
 set(oxtavel_icon_sizes 16 24 32 48 64 128 256)
 set(oxtavel_icon_pngs)
 foreach(size IN LISTS oxtavel_icon_sizes)
@@ -31,8 +46,11 @@ add_custom_command(
   DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_windows_icon.py ${oxtavel_icon_pngs}
   COMMENT "Making the program's icon"
   VERBATIM)
+set(OXTAVEL_MANIFEST "${CMAKE_BINARY_DIR}/oxtavel.manifest")
+configure_file(platform/windows/oxtavel.manifest.in "${OXTAVEL_MANIFEST}" @ONLY)
 configure_file(platform/windows/oxtavel.rc.in oxtavel.rc @ONLY)
-set_source_files_properties("${CMAKE_BINARY_DIR}/oxtavel.rc" PROPERTIES OBJECT_DEPENDS "${OXTAVEL_ICON}")
+set_source_files_properties("${CMAKE_BINARY_DIR}/oxtavel.rc" PROPERTIES OBJECT_DEPENDS
+                                                                       "${OXTAVEL_ICON};${OXTAVEL_MANIFEST}")
 
 # The GUI subsystem (WIN32): no console window. main() is still the
 # program's entry, through mingw-w64's own start-up code.
@@ -48,21 +66,25 @@ list(TRANSFORM OXTAVEL_DATA_FILES PREPEND "${PROJECT_SOURCE_DIR}/assets/" OUTPUT
 # Each library linked in: its name in the notices, the folder of its
 # licence under the prefix's share/licenses, written by scripts/windows.d.
 set(oxtavel_notices_script "${PROJECT_SOURCE_DIR}/platform/windows/notices.cmake")
+set(oxtavel_readme "${CMAKE_BINARY_DIR}/README.txt")
+configure_file(platform/windows/README.txt "${oxtavel_readme}" @ONLY)
 add_custom_command(
   OUTPUT "${oxtavel_zip}"
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${oxtavel_zip_dir}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${oxtavel_zip_dir}/Oxtavel"
-  COMMAND ${CMAKE_STRIP} -o "${oxtavel_zip_dir}/Oxtavel/oxtavel.exe" $<TARGET_FILE:oxtavel>
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${oxtavel_source_date} ${CMAKE_STRIP} -o
+          "${oxtavel_zip_dir}/Oxtavel/oxtavel.exe" $<TARGET_FILE:oxtavel>
   COMMAND ${CMAKE_COMMAND} -E copy ${oxtavel_data_paths} "${oxtavel_zip_dir}/Oxtavel/"
   COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/LICENSE" "${oxtavel_zip_dir}/Oxtavel/LICENSE.txt"
   COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/assets/Oxtavel.Font.LICENSE"
           "${oxtavel_zip_dir}/Oxtavel/Oxtavel.Font.LICENSE.txt"
   COMMAND ${CMAKE_COMMAND} -DLIBRARIES=${OXTAVEL_WINDOWS_LIBRARIES} -DOUTPUT=${oxtavel_zip_dir}/Oxtavel/NOTICES.txt
           -P "${oxtavel_notices_script}"
-  COMMAND ${CMAKE_COMMAND} -E rm -f "${oxtavel_zip}"
-  COMMAND ${CMAKE_COMMAND} -E chdir "${oxtavel_zip_dir}" ${CMAKE_COMMAND} -E tar cf "${oxtavel_zip}" --format=zip Oxtavel
+  COMMAND ${CMAKE_COMMAND} -E copy "${oxtavel_readme}" "${oxtavel_zip_dir}/Oxtavel/README.txt"
+  COMMAND ${OXTAVEL_PYTHON} ${PROJECT_SOURCE_DIR}/tools/make_zip.py "${oxtavel_zip}" "${oxtavel_zip_dir}/Oxtavel"
+          ${oxtavel_source_date}
   DEPENDS oxtavel ${oxtavel_data_paths} "${PROJECT_SOURCE_DIR}/LICENSE" "${PROJECT_SOURCE_DIR}/assets/Oxtavel.Font.LICENSE"
-          "${oxtavel_notices_script}"
+          "${oxtavel_notices_script}" "${oxtavel_readme}" "${PROJECT_SOURCE_DIR}/tools/make_zip.py"
   COMMENT "Packing ${oxtavel_zip}"
   VERBATIM)
 add_custom_target(oxtavel_zip ALL DEPENDS "${oxtavel_zip}")

@@ -3,7 +3,8 @@
 # its licence in full. Run by cmake/windows.cmake at build time:
 #   cmake -DLIBRARIES=<prefix> -DOUTPUT=<file> -P notices.cmake
 # The libraries' licences are in <prefix>/share/licenses (scripts/windows.d);
-# the mingw-w64 runtime's come from Debian's copyright file of its package.
+# the mingw-w64 runtime's and the GCC runtime's come from Debian's copyright
+# files of their packages.
 
 set(rule "------------------------------------------------------------------------")
 set(text "Oxtavel for Windows: the libraries inside oxtavel.exe
@@ -44,9 +45,35 @@ ${rule}
 
 ${body}
 ${rule}
-The GCC runtime libraries (libstdc++, libgcc), under the GNU General Public
-License, version 3 or later, with the GCC Runtime Library Exception, which
-lets a program compiled by GCC carry them under its own terms
+The GCC runtime libraries (libstdc++, libgcc, libssp), under the GNU General
+Public License, version 3 or later (its text is LICENSE.txt), with the GCC
+Runtime Library Exception, which lets a program compiled by GCC carry them
+under its own terms
 ${rule}
+
 ")
+# The exception's text, as Debian's copyright file of mingw-w64's GCC gives
+# it: from its heading to the end of its last section.
+set(gcc /usr/share/doc/gcc-mingw-w64-base/copyright)
+if(NOT EXISTS "${gcc}")
+  message(FATAL_ERROR "no ${gcc}: is gcc-mingw-w64-base installed?")
+endif()
+file(READ "${gcc}" body)
+string(FIND "${body}" "GCC RUNTIME LIBRARY EXCEPTION\n" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "no GCC Runtime Library Exception in ${gcc}")
+endif()
+string(SUBSTRING "${body}" ${start} -1 body)
+string(FIND "${body}" "No Weakening of GCC Copyleft." last)
+if(last EQUAL -1)
+  message(FATAL_ERROR "the GCC Runtime Library Exception in ${gcc} has no end")
+endif()
+string(SUBSTRING "${body}" ${last} -1 tail)
+string(FIND "${tail}" "\n\n\n" end)
+if(end EQUAL -1)
+  string(LENGTH "${tail}" end)
+endif()
+math(EXPR length "${last} + ${end} + 1")
+string(SUBSTRING "${body}" 0 ${length} exception)
+string(APPEND text "${exception}")
 file(WRITE "${OUTPUT}" "${text}")

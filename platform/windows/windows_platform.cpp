@@ -37,9 +37,10 @@ bool is_file(const fs::path& path) {
 void WindowsPlatform::init_media() {
   // main() is the program's own, not SDL's SDL_main.
   SDL_SetMainReady();
-  // Without this Windows scales the window of a program that does not say
-  // it can handle scaling: full screen would be a blurred picture of a
-  // smaller screen. SDL reads it when its video starts.
+  // Windows scales the window of a program that does not say it can handle
+  // scaling: full screen would be a blurred picture of a smaller screen.
+  // The program's manifest says so; where a Windows ignores it, SDL says
+  // so when its video starts.
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
   SdlPlatform::init_media();
 }

@@ -8,11 +8,12 @@
 
 # library_archive CC CXX AR PREFIX NAME WORK FLAGS... -- FILES...: compiles
 # the C (CC) or C++ (CXX) files in parallel, then archives the objects with
-# AR into PREFIX/lib/libNAME.a.
+# AR into PREFIX/lib/libNAME.a. Every library is built as released, without
+# its asserts (NDEBUG), and with library_map_flags.
 library_archive() {
   local cc="$1" cxx="$2" ar="$3" prefix="$4" name="$5" work="$6"
   shift 6
-  local flags=()
+  local flags=(-DNDEBUG "${library_map_flags[@]}")
   while [ "$1" != "--" ]; do
     flags+=("$1")
     shift
@@ -68,19 +69,24 @@ library_step() {
 #   TAG_build_zlib, TAG_build_libpng, TAG_build_freetype,
 #   TAG_build_harfbuzz SRC_DIR TMP WORK   the chain, in that order
 #   TAG_relocate TMP PREFIX   writes PREFIX for TMP where the files hold it
-# All build into TMP (PREFIX.partial), which becomes PREFIX once complete.
+# All build into TMP (PREFIX.partial), which becomes PREFIX once complete,
+# in a WORK folder of their own, and compile with library_map_flags: what
+# the libraries keep of a file's path (__FILE__ in a message, debug
+# information) names it from WORK or PREFIX on, so that their bytes are
+# the same from any cache and any build.
 library_prefix() {
   local tag="$1" prefix="$2" apt_dir="$3"
   [ -f "$prefix/complete" ] && return 0
   local work
   work="$(mktemp -d)"
+  local tmp="$prefix.partial"
+  library_map_flags=("-ffile-prefix-map=$work/=" "-ffile-prefix-map=$tmp/=")
   local started=$SECONDS
   echo "$tag: building the libraries into $prefix (once for these versions)"
   web_fetch_sources "$apt_dir" "$work/src" || {
     rm -rf "$work"
     return 1
   }
-  local tmp="$prefix.partial"
   rm -rf "$tmp"
   mkdir -p "$tmp/include" "$tmp/lib/pkgconfig"
   local s="$work/src"

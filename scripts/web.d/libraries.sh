@@ -129,7 +129,7 @@ web_build_sdl() {
     FILE LOADSO CPUINFO DUMMYVIDEO OFFSCREEN DISKAUDIO DUMMYAUDIO; do
     off+=("-DSDL_$o=OFF")
   done
-  local flags="${web_cflags[*]} -DNDEBUG" have
+  local flags="${web_cflags[*]} -DNDEBUG ${library_map_flags[*]}" have
   for have in BLIT_0 BLIT_1 BLIT_N_RGB565 RLE YUV; do flags+=" -DSDL_HAVE_$have=0"; done
   emcmake cmake -G Ninja -S "$src" -B "$work/sdl" -DCMAKE_BUILD_TYPE=MinSizeRel "-DCMAKE_C_FLAGS_MINSIZEREL=$flags" \
     -DCMAKE_INSTALL_PREFIX="$prefix" \

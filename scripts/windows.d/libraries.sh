@@ -15,10 +15,16 @@ windows_cache_dir() {
   echo "${OXTAVEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/oxtavel-windows}"
 }
 
+# The libraries' stack guarded as the game's (cmake/windows.cmake).
+windows_hardening=(-fstack-protector-strong)
+
 # windows_archive PREFIX NAME WORK FLAGS... -- FILES...: see
 # library_archive.
 windows_archive() {
-  library_archive x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar "$@"
+  local prefix="$1" name="$2" work="$3"
+  shift 3
+  library_archive x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-ar \
+    "$prefix" "$name" "$work" "${windows_hardening[@]}" "$@"
 }
 
 # windows_pc PREFIX NAME VERSION CFLAGS LIBS REQUIRES: see library_pc. What
@@ -77,6 +83,7 @@ windows_build_freetype() {
   local src="$1" prefix="$2" work="$3"
   cmake -G Ninja -S "$src" -B "$work/freetype" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="${library_map_flags[*]} ${windows_hardening[*]}" \
     -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   cmake --build "$work/freetype"
@@ -114,6 +121,7 @@ windows_build_sdl() {
   done
   cmake -G Ninja -S "$src" -B "$work/sdl" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_C_FLAGS="${library_map_flags[*]} ${windows_hardening[*]}" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON "${off[@]}"
   cmake --build "$work/sdl"
   cmake --install "$work/sdl"
