@@ -7,7 +7,8 @@
 # An artifact is a function reproducible_NAME CLONE OUT that builds it in
 # CLONE as a reader would and copies the files it makes into OUT; its name
 # goes into reproducible_artifacts. The Debian package is built by the
-# README's recipe, which is also checked for its hardening here.
+# README's recipe, which is also checked for its hardening here; the Windows
+# zip and the site by scripts/windows and scripts/web.
 set -euo pipefail
 need_packages "${build_packages[@]}" dpkg-dev file git devscripts binutils
 
@@ -15,7 +16,9 @@ root="$OXTAVEL_ROOT"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-reproducible_artifacts=(deb)
+reproducible_artifacts=(deb zip site)
+source "$root/scripts/web.d/libraries.sh"
+source "$root/scripts/windows.d/libraries.sh"
 
 # The README's package recipe, as it stands there.
 reproducible_deb() {
@@ -27,6 +30,38 @@ reproducible_deb() {
     cd build-package && cpack -G DEB >/dev/null
   )
   cp "$clone"/build-package/oxtavel_*.deb "$clone"/build-package/oxtavel-dbgsym_*.ddeb "$out/"
+}
+
+# The Windows zip and the site, as scripts/windows and scripts/web build
+# them, over the library caches of stages 60 and 70 (filled here when
+# empty). A cache of their own for each clone would build every library
+# twice more, minutes on two cores (the Windows ones about three); what a
+# cache could leave in them is its paths, so instead nothing either ships
+# may hold the path of the clone, of a cache or of a folder mktemp made.
+reproducible_zip() {
+  local clone="$1" out="$2"
+  "$clone/scripts/windows" >/dev/null
+  no_build_paths "$clone" "$clone/build-windows/zip"
+  cp "$clone"/build-windows/Oxtavel-*-win64.zip "$out/"
+}
+
+reproducible_site() {
+  local clone="$1" out="$2"
+  "$clone/scripts/web" >/dev/null
+  no_build_paths "$clone" "$clone/build-web/site"
+  cp -r "$clone/build-web/site" "$out/site"
+}
+
+# no_build_paths CLONE DIR: fails naming the files under DIR that hold the
+# path of CLONE, of a library cache or of a temporary folder.
+no_build_paths() {
+  local clone="$1" dir="$2" found
+  found="$(grep -rlaF -e "$clone" -e "$(web_cache_dir)" -e "$(windows_cache_dir)" -e "${TMPDIR:-/tmp}/tmp." "$dir" ||
+    true)"
+  [ -z "$found" ] || {
+    echo "45-reproducible: a path of the build in ${found//$'\n'/ }" >&2
+    return 1
+  }
 }
 
 # What differs, when something does: the files of two packages.
@@ -77,6 +112,7 @@ while read -r file; do
     echo "45-reproducible: $file differs between the clones" >&2
     case "$file" in
       *.deb | *.ddeb) explain_debs "$work/out/first/$file" "$work/out/second/$file" ;;
+      *.zip) diff <(python3 -m zipfile -l "$work/out/first/$file") <(python3 -m zipfile -l "$work/out/second/$file") >&2 ;;
     esac
     different=1
   fi
