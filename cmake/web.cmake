@@ -57,6 +57,10 @@ add_custom_command(
 add_custom_target(oxtavel_asyncify_list DEPENDS "${oxtavel_asyncify_list}")
 add_dependencies(oxtavel_web oxtavel_asyncify_list)
 set_property(TARGET oxtavel_web APPEND PROPERTY LINK_DEPENDS "${oxtavel_asyncify_list}")
+# Names the optimisers inlined away leave the list at the link, which then
+# warns of none (cmake/asyncify_link.cmake).
+set_property(TARGET oxtavel_web PROPERTY RULE_LAUNCH_LINK
+  "${CMAKE_COMMAND} -DLIST=${oxtavel_asyncify_list} -P ${PROJECT_SOURCE_DIR}/cmake/asyncify_link.cmake --")
 target_link_options(
   oxtavel_web PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 "-sASYNCIFY_ADD=@${oxtavel_asyncify_list}"
   "-sASYNCIFY_IMPORTS=[\"wait_for_next_frame\"]"
