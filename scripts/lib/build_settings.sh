@@ -4,4 +4,4 @@
 # be whatever an earlier configure, by hand or by another command, left there.
 # Missing test tools fail its tests rather than skip them.
 test_build_settings=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DOXTAVEL_WERROR=ON -DOXTAVEL_FUZZ=OFF
-  -DOXTAVEL_REQUIRE_TEST_TOOLS=ON)
+  -DOXTAVEL_REQUIRE_TEST_TOOLS=ON -DOXTAVEL_SANITIZE=)

@@ -6,11 +6,11 @@ need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libben
 
 # 1. Every test but the end-to-end ones, built with the sanitizers; the
 #    real program they start is built with them too.
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+#    (A folder that an earlier version of this stage gave the flags raw has
+#    them emptied.)
 asan_build="${OXTAVEL_ASAN_BUILD:-$OXTAVEL_ROOT/build-sanitizers}"
-cmake -S "$OXTAVEL_ROOT" -B "$asan_build" "${test_build_settings[@]}" "-DCMAKE_CXX_FLAGS=$sanitize" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "-DCMAKE_SHARED_LINKER_FLAGS=$sanitize" \
-  "-DCMAKE_MODULE_LINKER_FLAGS=$sanitize" >/dev/null
+cmake -S "$OXTAVEL_ROOT" -B "$asan_build" "${test_build_settings[@]}" -DOXTAVEL_SANITIZE=address,undefined \
+  -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS= -DCMAKE_MODULE_LINKER_FLAGS= >/dev/null
 cmake --build "$asan_build" -j "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
