@@ -42,6 +42,14 @@ install(PROGRAMS "${CMAKE_CURRENT_BINARY_DIR}/launcher/oxtavel" DESTINATION "${O
 install(FILES "packaging/${OXTAVEL_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "packaging/${OXTAVEL_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(DIRECTORY packaging/icons/hicolor DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+# The window's icon, which the game reads from its data folder as it reads
+# the data files (platform/sdl/desktop_identity.h): a link to the installed
+# icon, as assets/ has one to the icon in packaging/.
+oxtavel_full_install_dir(full_icondir "${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps")
+file(RELATIVE_PATH oxtavel_icon_target "${full_datadir}" "${full_icondir}/oxtavel.png")
+file(MAKE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/window_icon")
+file(CREATE_LINK "${oxtavel_icon_target}" "${CMAKE_CURRENT_BINARY_DIR}/window_icon/Oxtavel.Icon.png" SYMBOLIC)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/window_icon/Oxtavel.Icon.png" DESTINATION "${oxtavel_datadir}")
 
 # Man pages and changelogs go compressed, reproducibly (no name, no time stamp).
 find_program(OXTAVEL_GZIP gzip REQUIRED)

@@ -10,6 +10,7 @@
 
 #include "platform/random_choice.h"
 #include "platform/read_file.h"
+#include "platform/sdl/desktop_identity.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/display_depth.h"
 #include "platform/sdl/open_files.h"
@@ -64,6 +65,7 @@ void SdlPlatform::init_media() {
   // events, to see where it is released; the game looks only at presses,
   // and it may pause in between, leaving no other program the pointer.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  name_the_application();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) die("cannot start the display");
   const char* chosen = SDL_GetCurrentVideoDriver();
   const std::string driver = chosen ? chosen : "";
@@ -96,6 +98,7 @@ void SdlPlatform::open_window(Size size) {
       SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, window_flags());
   if (!window_) die("cannot open the full-screen window");
   watch_x11_window(window_);
+  give_window_its_icon(window_);
   // SDL's plain X11 surface knows the formats of depths 15, 16, 24 and 32
   // (the canvas draws on a frame of its own and converts where the depth is
   // not 24 or 32); for the others it names none. Of those, SDL's own path

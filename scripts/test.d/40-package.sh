@@ -100,7 +100,8 @@ expected=(/usr/games/oxtavel /usr/libexec/oxtavel/oxtavel
   /usr/share/applications/org.oxtavel.Oxtavel.desktop /usr/share/metainfo/org.oxtavel.Oxtavel.metainfo.xml
   /usr/share/man/man6/oxtavel.6.gz /usr/share/doc/oxtavel/copyright /usr/share/doc/oxtavel/changelog.gz)
 read_data_files "$build"
-data=(Oxtavel.Font.LICENSE GPL-3 "${data_files[@]}")
+# The window's icon too, which the game reads beside the data files.
+data=(Oxtavel.Font.LICENSE GPL-3 Oxtavel.Icon.png "${data_files[@]}")
 for f in "${data[@]}"; do expected+=("/usr/share/oxtavel/$f"); done
 for path in "${expected[@]}"; do
   grep -qx "$path" "$work/contents" || fail "the package lacks $path"
@@ -113,6 +114,9 @@ cmp -s <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/oxtavel/copyri
 # The launcher answers --help and --version itself, from the unpacked tree.
 mkdir "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
+[ "$(readlink -f "$work/unpacked/usr/share/oxtavel/Oxtavel.Icon.png")" = \
+  "$work/unpacked/usr/share/icons/hicolor/64x64/apps/oxtavel.png" ] ||
+  fail "the data folder's Oxtavel.Icon.png is not a link to the installed 64 x 64 icon"
 launcher_options() {
   local launcher="$1" out status
   out="$("$launcher" --version 2>&1)" || fail "$launcher --version: status $?"
@@ -204,6 +208,14 @@ for _ in $(seq 200); do
 done
 [ -n "$window" ] || fail "no window with the caption \"Oxtavel.V-7\" within 20 s"
 echo "window $window: \"$(DISPLAY="$display" xdotool getwindowname "$window")\""
+# A dock matches the window to its entry by class, and shows its icon.
+startup_class="$(sed -n 's/^StartupWMClass=//p' "$desktop_file")"
+wm_class="$(DISPLAY="$display" xprop -id "$window" -notype WM_CLASS | sed 's/^WM_CLASS = //')"
+[ -n "$startup_class" ] && [ "$wm_class" = "\"$startup_class\", \"$startup_class\"" ] ||
+  fail "the window's WM_CLASS is $wm_class, the desktop entry's StartupWMClass '$startup_class'"
+icon="$(DISPLAY="$display" xprop -id "$window" -notype -f _NET_WM_ICON 32c '=$0x$1\n' _NET_WM_ICON)"
+[ "$icon" = "_NET_WM_ICON=64x64" ] || fail "the window has not the installed 64 x 64 icon: $icon"
+echo "window class $wm_class, as the desktop entry says; its icon 64 x 64"
 
 # The launcher replaced itself by the program, running in the data folder.
 [ "$(readlink "/proc/$game_pid/exe")" = /usr/libexec/oxtavel/oxtavel ] ||

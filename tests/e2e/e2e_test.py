@@ -16,6 +16,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (ANY, BLACK, CAPTION, WHITE, Failure, Session, image_on_white, run_main,  # noqa: E402
                      centre, check, need_tools, picture_mismatches, read_png, visible_centre, wait_until)
 
+# What the desktop knows the window by: its class is the desktop entry's
+# name (and StartupWMClass); its icon is the one beside the data files.
+APPLICATION_ID = "org.oxtavel.Oxtavel"
+ICON_FILE = "Oxtavel.Icon.png"
+
 MODES = {"3-Player": "1", "Classic": "2", "Local PvP": "3"}
 # Any mouse button is a click: each mode is entered by a different one.
 MODE_BUTTONS = {"3-Player": 2, "Classic": 3, "Local PvP": 1}
@@ -316,6 +321,33 @@ def check_interval(what, start, end, seconds):
           f"{what} took {took * 1000:.0f} ms, expected {seconds * 1000:.0f} ms")
 
 
+def check_identity(drv, icon):
+    """The window's WM_CLASS is the application's id, and its _NET_WM_ICON
+    is the picture in ICON (a path), pixel for pixel, or absent for None."""
+    out = drv.d.run("xprop", "-id", drv.window, "-notype", "-f", "_NET_WM_ICON", "32c", "=$0+\n",
+                    "WM_CLASS", "_NET_WM_ICON").stdout
+    # "NAME = value", or "NAME:  not found."
+    lines = {}
+    for line in out.splitlines():
+        name, value = line.split("=", 1) if "=" in line else (line.split(":", 1)[0], None)
+        lines[name.strip()] = value
+    wm_class = (lines.get("WM_CLASS") or "").strip()
+    check(wm_class == f'"{APPLICATION_ID}", "{APPLICATION_ID}"', f"WM_CLASS is {wm_class!r}, not {APPLICATION_ID}")
+    given = lines.get("_NET_WM_ICON")
+    if icon is None:
+        check(given is None, "the window has an icon, with its icon file unusable")
+        return
+    check(given is not None, "the window has no _NET_WM_ICON")
+    values = [int(v) for v in given.split(",")]
+    width, height, rows = read_png(icon)
+    check(values[:2] == [width, height], f"the window's icon is {values[0]} x {values[1]}, not {width} x {height}")
+    # Straight alpha, as ARGB in one cardinal a pixel.
+    expected = [a << 24 | r << 16 | g << 8 | b for row in rows for r, g, b, a in row]
+    wrong = sum(1 for got, want in zip(values[2:], expected) if got != want)
+    check(len(values) == 2 + len(expected) and wrong == 0,
+          f"the window's icon differs from {ICON_FILE} in {wrong} of {len(expected)} pixels")
+
+
 # --- cases ------------------------------------------------------------------
 
 
@@ -330,6 +362,7 @@ def case_window_and_menu(drv):
     for line in names.splitlines():
         check(line.split("=", 1)[-1].strip() == f'"{CAPTION}"', f"caption: {line}")
     check(names.count(CAPTION) == 2, f"caption not set in both names: {names}")
+    check_identity(drv, os.path.join(drv.s.assets, ICON_FILE))
     # The menu must stay as it is while the loop redraws the close button.
     time.sleep(0.3)
     drv.wait_menu()
@@ -601,6 +634,27 @@ def data_file_case(how, name):
     return run
 
 
+def icon_case(how):
+    """The icon file missing or damaged: the game plays as ever, its window
+    without an icon of its own, and ends with status 0."""
+
+    def run(binary, assets):
+        s = Session(binary, assets, 1024, 768, leave_out=[ICON_FILE] if how == "missing" else [],
+                    damage=[ICON_FILE] if how == "damaged" else [])
+        drv = Driver(s)
+        try:
+            drv.start()
+            check_identity(drv, None)
+            drv.click(drv.l.close)
+            status = drv.game.wait_exit()
+            check(status == 0, f"icon {how}: exit status {status}")
+            check(drv.game.stderr() == "", f"icon {how}: stderr was {drv.game.stderr()!r}")
+        finally:
+            s.close()
+
+    return run
+
+
 def main(argv):
     binary, assets, case = argv[1:4]
     need_tools()
@@ -608,6 +662,9 @@ def main(argv):
         how, name = case.split(":", 1)
         check(os.path.isfile(os.path.join(assets, name)), f"no data file {name}")
         data_file_case(how, name)(binary, assets)
+        return
+    if case.startswith("icon:"):
+        icon_case(case.split(":", 1)[1])(binary, assets)
         return
     # WIDTHxHEIGHT, or WIDTHxHEIGHTxDEPTH for a screen of another depth than 24.
     width, height, *depth = map(int, argv[4].split("x"))
