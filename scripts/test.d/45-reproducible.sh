@@ -64,7 +64,14 @@ no_build_paths() {
   }
 }
 
-# What differs, when something does: the files of two packages.
+# What differs, when something does: the entries of two zips,
+zip_entries() {
+  python3 -c 'import sys, zipfile
+for e in zipfile.ZipFile(sys.argv[1]).infolist():
+    print(e.filename, e.date_time, oct(e.external_attr >> 16), e.file_size, f"crc {e.CRC:08x}")' "$1"
+}
+
+# and the files of two packages.
 explain_debs() {
   local a="$1" b="$2" name
   for name in a b; do
@@ -112,7 +119,7 @@ while read -r file; do
     echo "45-reproducible: $file differs between the clones" >&2
     case "$file" in
       *.deb | *.ddeb) explain_debs "$work/out/first/$file" "$work/out/second/$file" ;;
-      *.zip) diff <(python3 -m zipfile -l "$work/out/first/$file") <(python3 -m zipfile -l "$work/out/second/$file") >&2 ;;
+      *.zip) diff <(zip_entries "$work/out/first/$file") <(zip_entries "$work/out/second/$file") >&2 || true ;;
     esac
     different=1
   fi
