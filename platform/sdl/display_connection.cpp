@@ -17,19 +17,27 @@ namespace {
 
 bool lost = false;
 
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+wl_display* wayland = nullptr;
+#endif
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 Window game_window = 0;
 
 std::string x11_display_name(Display* display) { return DisplayString(display); }
 
 // Xlib calls these from inside its own calls, with the connection in no
-// state for another request: the fatal path leaves the display alone.
+// state for another request: the fatal path leaves the display alone. Once
+// on it, a library's own clean-up at exit that meets the broken connection
+// again ends the process there.
 int on_x11_io_error(Display* display) {
+  if (lost) std::_Exit(1);
   lost = true;
   fail("lost the connection to the X display " + x11_display_name(display));
 }
 
 int on_x11_error(Display* display, XErrorEvent* error) {
+  if (lost) std::_Exit(1);
   lost = true;
   const bool on_window = error->error_code == BadWindow || error->error_code == BadDrawable;
   if (on_window && game_window != 0 && error->resourceid == game_window)
@@ -51,21 +59,21 @@ void watch_x11_connection() {
 #endif
 }
 
-void watch_x11_window([[maybe_unused]] SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
+void watch_window([[maybe_unused]] SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
-    game_window = info.info.x11.window;
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) game_window = info.info.x11.window;
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (info.subsystem == SDL_SYSWM_WAYLAND) wayland = info.info.wl.display;
 #endif
 }
 
-std::string broken_connection([[maybe_unused]] SDL_Window* window) {
+std::string broken_connection() {
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_WAYLAND &&
-      wl_display_get_error(info.info.wl.display) != 0) {
+  if (wayland && wl_display_get_error(wayland) != 0) {
     lost = true;
     // Where libwayland looked for the compositor when SDL connected.
     const char* name = std::getenv("WAYLAND_DISPLAY");

@@ -15,16 +15,20 @@ namespace platform {
 // From now on, under SDL's x11 driver, Xlib's reports of a broken
 // connection and of a request the server refused (one on the game's window,
 // once another program has destroyed it) end the game through
-// platform::fail. Once SDL has connected; the window, once it exists, for
-// the line that names it.
+// platform::fail. Once SDL has connected.
 void watch_x11_connection();
-void watch_x11_window(SDL_Window* window);
 
-// The line telling that the connection to the window's display is broken,
-// or empty while it stands. SDL's Wayland driver reports a broken
-// connection only as its quit event, which a desktop's request to close
-// sends too.
-std::string broken_connection(SDL_Window* window);
+// The game's window, once it exists: the X window for the line that names
+// it, the Wayland connection for broken_connection().
+void watch_window(SDL_Window* window);
+
+// The line telling that the connection to the window's Wayland display is
+// broken, or empty while it stands (and under any other driver). SDL
+// reports a broken connection only as its quit event, which a desktop's
+// request to close sends too; and once it is broken, the next look at the
+// events can spin for ever in libdecor, which keeps dispatching a queue
+// that no dispatch empties any more.
+std::string broken_connection();
 
 // True once the connection was found broken: the display is then not
 // spoken to again, not even to be shut down.

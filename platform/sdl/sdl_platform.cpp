@@ -97,7 +97,7 @@ void SdlPlatform::open_window(Size size) {
   window_ =
       SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, window_flags());
   if (!window_) die("cannot open the full-screen window");
-  watch_x11_window(window_);
+  watch_window(window_);
   give_window_its_icon(window_);
   // SDL's plain X11 surface knows the formats of depths 15, 16, 24 and 32
   // (the canvas draws on a frame of its own and converts where the depth is
@@ -139,7 +139,7 @@ void SdlPlatform::present() {
 }
 
 void SdlPlatform::fail_if_display_lost() {
-  const std::string lost = broken_connection(window_);
+  const std::string lost = broken_connection();
   if (lost.empty()) return;
   // libwayland breaks the connection when it cannot take a descriptor the
   // compositor sends.
@@ -147,10 +147,15 @@ void SdlPlatform::fail_if_display_lost() {
   fail(files.empty() ? lost : lost + ": " + files);
 }
 
+void SdlPlatform::pump_events() {
+  fail_if_display_lost();
+  SDL_PumpEvents();
+}
+
 std::vector<EventType> SdlPlatform::take_events() {
   std::vector<EventType> batch;
   SDL_Event event;
-  SDL_PumpEvents();
+  pump_events();
   // Only what is queued now: whatever arrives while the batch is handled
   // waits for the next pass.
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -164,14 +169,14 @@ std::vector<EventType> SdlPlatform::take_events() {
 Point SdlPlatform::pointer() {
   // Pumping brings SDL's idea of the pointer up to this moment; the events
   // it queues are taken in the next pass.
-  SDL_PumpEvents();
+  pump_events();
   Point p;
   SDL_GetMouseState(&p.x, &p.y);
   return p;
 }
 
 KeyState SdlPlatform::keys() {
-  SDL_PumpEvents();
+  pump_events();
   const Uint8* held = SDL_GetKeyboardState(nullptr);
   static constexpr SDL_Scancode codes[key_count] = {
       SDL_SCANCODE_ESCAPE, SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_4,      SDL_SCANCODE_5,
@@ -187,7 +192,7 @@ void SdlPlatform::pause(int milliseconds) {
   // presented just before the pause would stay unseen throughout it.
   // Pumping moves what is waiting into SDL's queue, where it is taken after
   // the pause, in order.
-  SDL_PumpEvents();
+  pump_events();
   SDL_Delay(static_cast<Uint32>(milliseconds));
 }
 

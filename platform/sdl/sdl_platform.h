@@ -51,6 +51,8 @@ class SdlPlatform : public Platform {
   // Ends the game with its line when the connection to the display is
   // found broken.
   void fail_if_display_lost();
+  // SDL_PumpEvents, on a connection that still stands.
+  void pump_events();
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SurfaceSource> source_;

@@ -158,22 +158,28 @@ def case_x_server_killed(binary, assets):
 
 
 def case_compositor_killed(binary, assets):
-    """weston killed under a game: status 1 and the game's line naming the
-    Wayland display, not the orderly exit that SDL's quit event asks for."""
+    """weston killed under a game, idle and in the computer's pause after a
+    click: status 1 and the game's line naming the Wayland display, not the
+    orderly exit that SDL's quit event asks for, nor a hang in the next look
+    at the events (libdecor then spins for ever, now and then)."""
     need("weston")
-    s = Session(binary, assets, 1024, 768)
-    screen = None
-    try:
-        screen = s.display = WaylandScreen(s)
-        screen.park_pointer()
-        drv = WaylandDriver(s)
-        start(drv)
-        in_classic(drv)
-        screen.weston.proc.kill()
-        check_one_line(drv.game, drv.game.wait_exit(),
-                       f"oxtavel: lost the connection to the Wayland display {WaylandScreen.SOCKET}")
-    finally:
-        end_all(s, screen)
+    for in_pause in (False, True):
+        s = Session(binary, assets, 1024, 768)
+        screen = None
+        try:
+            screen = s.display = WaylandScreen(s)
+            screen.park_pointer()
+            drv = WaylandDriver(s)
+            start(drv)
+            in_classic(drv)
+            if in_pause:
+                drv.click(drv.l.board("Classic")[4])
+                wait_until("the x", lambda: drv.marked_cells("Classic") == {5})
+            screen.weston.proc.kill()
+            check_one_line(drv.game, drv.game.wait_exit(),
+                           f"oxtavel: lost the connection to the Wayland display {WaylandScreen.SOCKET}")
+        finally:
+            end_all(s, screen)
 
 
 def case_window_destroyed(binary, assets):
