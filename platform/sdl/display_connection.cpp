@@ -59,7 +59,7 @@ void watch_x11_connection() {
 #endif
 }
 
-void watch_window([[maybe_unused]] SDL_Window* window) {
+void watch_window(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
