@@ -91,11 +91,13 @@ TEST(ThreePlayerOpponents, AWinningReplyRestartsTheGameInsideTheCall) {
 // choice must be one of them, never its place in the list.
 TEST(RandomChoice, IsUniformOverTheFreeCells) {
   std::mt19937 engine(2024);
-  // 99.9th percentile of chi-square with k - 1 degrees of freedom, k = 1..16.
-  const double limit[] = {0,     0,     10.83, 13.82, 16.27, 18.47, 20.52, 22.46, 24.32,
-                          26.12, 27.88, 29.59, 31.26, 32.91, 34.53, 36.12, 37.70};
+  // 99.9th percentile of chi-square with k - 1 degrees of freedom, for
+  // every length a free list can have, k = 1..16.
+  constexpr double limit[] = {0,     0,     10.83, 13.82, 16.27, 18.47, 20.52, 22.46, 24.32,
+                              26.12, 27.88, 29.59, 31.26, 32.91, 34.53, 36.12, 37.70};
+  static_assert(std::size(limit) == three_player_cells + 1);
   const std::vector<int> cells = {9, 2, 14, 5, 16, 7, 11, 1, 13, 4, 15, 8, 3, 12, 6, 10};
-  for (int length = 1; length <= 16; ++length) {
+  for (int length = 1; length <= three_player_cells; ++length) {
     const std::vector<int> list(cells.begin(), cells.begin() + length);
     std::map<int, int> seen;
     const int draws = 2000 * length;
