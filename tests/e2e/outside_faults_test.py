@@ -96,6 +96,11 @@ def play_and_leave(drv, what, by_signal):
     status = drv.game.wait_exit()
     check(status == 0, f"{what}: exit status {status}")
     drv.game = drv.s.game = None
+    if isinstance(drv, WaylandDriver):
+        # Until weston has taken the window away, its last frame (the menu)
+        # would pass for the next game's.
+        wait_until(f"{what}: the game's window gone",
+                   lambda: desktops_test.picture_mismatches(drv.d.frame(), drv.menu_picture()))
 
 
 def stdio_case(wayland):
