@@ -325,6 +325,28 @@ def case_too_few_files(binary, assets):
         s.close()
 
 
+def case_too_few_files_wayland(binary, assets):
+    """Under Wayland, with the limit at 4 and 5, the libraries run out at
+    different steps (SDL's start, the window, the connection, which
+    libwayland breaks when it cannot take a descriptor the compositor
+    sends): each time the line names the limit."""
+    need("weston")
+    s = Session(binary, assets, 1024, 768)
+    screen = None
+    try:
+        screen = s.display = WaylandScreen(s)
+        for limit in (4, 5):
+            game = s.game = StdioGame(binary, screen, s.datadir, s.workdir, limit_files=limit)
+            status, err = game.wait_exit(), game.stderr()
+            print(f"limit {limit}: status {status}; stderr {err!r}")
+            lines = own_lines(err)
+            check(status == 1 and len(lines) == 1, f"limit {limit}: status {status}, stderr {err!r}")
+            check(lines[0].endswith(f"may be open (the limit of open files, ulimit -n, is {limit})"),
+                  f"limit {limit}: the line does not name the limit: {lines[0]!r}")
+    finally:
+        end_all(s, screen)
+
+
 CASES = {
     "stdio_x11": stdio_case(wayland=False),
     "stdio_wayland": stdio_case(wayland=True),
@@ -334,6 +356,7 @@ CASES = {
     "close_request": case_close_request,
     "pointer_free": case_pointer_free,
     "too_few_files": case_too_few_files,
+    "too_few_files_wayland": case_too_few_files_wayland,
 }
 
 
