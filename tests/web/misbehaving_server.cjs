@@ -91,7 +91,9 @@ class MisbehavingServer {
     });
   }
 
-  // The first `cut` bytes of body, at the server's rate, then done().
+  // The first `cut` bytes of body, at the server's rate, then done() once
+  // they have left (a connection dropped at once could lose them, and a
+  // browser retries a request that brought nothing).
   send(response, file, body, cut, done) {
     const rate = this.bytesPerSecond;
     const step = rate ? Math.max(1, Math.floor(rate / 20)) : cut;
@@ -99,13 +101,16 @@ class MisbehavingServer {
     const next = () => {
       if (response.destroyed) return;
       const end = Math.min(cut, at + step);
-      if (end > at) {
-        response.write(body.subarray(at, end));
-        this.sent[file] = (this.sent[file] || 0) + end - at;
-        at = end;
+      if (end <= at) {
+        done();
+        return;
       }
-      if (at >= cut) done();
-      else setTimeout(next, 50);
+      this.sent[file] = (this.sent[file] || 0) + end - at;
+      response.write(body.subarray(at, end), () => {
+        at = end;
+        if (at >= cut) done();
+        else setTimeout(next, 50);
+      });
     };
     next();
   }
