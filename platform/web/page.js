@@ -99,11 +99,14 @@
   const arrived = new Map();
 
   // Every byte waited for counts, the script's too; 100 % only once the
-  // last has come.
+  // last has come. The number is padded with figure spaces to the width of
+  // "100", so the line keeps its width as it counts up (and the browser
+  // sees no larger paint each time).
   function progress() {
     if (ended || canvas.style.visibility === 'visible') return;
     const got = [...arrived.values()].reduce((a, b) => a + b, 0);
-    say(total > 0 ? `Loading Oxtavel… ${Math.floor((100 * Math.min(got, total)) / total)} %` : 'Loading Oxtavel…');
+    const percent = String(Math.floor((100 * Math.min(got, total)) / total)).padStart(3, '\u2007');
+    say(total > 0 ? `Loading Oxtavel… ${percent} %` : 'Loading Oxtavel…');
   }
 
   // One file, counted as it arrives; it fails on an answer other than a
@@ -149,8 +152,16 @@
     }
   }
 
-  say('Loading Oxtavel…');
-  const downloads = new Map([...sizes.keys()].filter((f) => f !== 'oxtavel.js').map((f) => [f, download(f)]));
+  // The line is painted before the downloads begin: it is what the visitor
+  // sees first, and it needs none of them. A hidden page paints no frames:
+  // a timer begins them then.
+  progress();
+  const painted = new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 200);
+  });
+  const downloads = new Map([...sizes.keys()].filter((f) => f !== 'oxtavel.js')
+    .map((f) => [f, painted.then(() => download(f))]));
   for (const [, promise] of downloads) promise.catch((error) => fail(DOWNLOAD_FAILED, error.message));
   const wasm = downloads.get('oxtavel.wasm');
   const data = downloads.get('oxtavel.data');
@@ -206,7 +217,7 @@
     };
     preload.onerror = () => reject(new Error('oxtavel.js did not download'));
   });
-  document.head.appendChild(preload);
+  painted.then(() => document.head.appendChild(preload));
   script.catch((error) => fail(DOWNLOAD_FAILED, error.message));
 
   Promise.all([data, script]).then(([bytes]) => {
