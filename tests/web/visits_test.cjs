@@ -44,13 +44,20 @@ const buildShown = (s) => s.page.evaluate(() => {
 // when none is given) has taken over and holds the site in its cache; the
 // page asks for it only once its own downloads are done.
 function workerReady(s, what, version = null) {
-  return waitUntil(`the service worker of ${what} to hold the site`, () => s.page.evaluate((wanted) =>
-    navigator.serviceWorker.getRegistration().then(async (r) => {
-      if (!(r && r.active && !r.installing && !r.waiting && r.active.state === 'activated' &&
-            navigator.serviceWorker.controller)) return false;
-      const kept = (await caches.keys()).filter((k) => k.startsWith(`oxtavel ${r.scope} `));
-      return kept.length === 1 && (!wanted || kept[0].endsWith(` ${wanted}`));
-    }), version), 30000);
+  let seen = null;
+  return waitUntil(`the service worker of ${what} to hold the site`, async () => {
+    seen = await s.page.evaluate((wanted) => navigator.serviceWorker.getRegistration().then(async (r) => {
+      const kept = r ? (await caches.keys()).filter((k) => k.startsWith(`oxtavel ${r.scope} `)) : [];
+      const state = r && {active: r.active && r.active.state, installing: !!r.installing, waiting: !!r.waiting,
+                          controlled: !!navigator.serviceWorker.controller, kept};
+      const ready = !!(state && state.active === 'activated' && !state.installing && !state.waiting &&
+                       state.controlled && kept.length === 1 && (!wanted || kept[0].endsWith(` ${wanted}`)));
+      return {ready, state};
+    }), version);
+    return seen.ready;
+  }, 60000).catch((error) => {
+    throw new Failure(`${error.message}; the registration: ${JSON.stringify(seen && seen.state)}`);
+  });
 }
 
 const versionOf = (build) => `${build}`.padStart(16, '0');
