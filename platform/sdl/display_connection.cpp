@@ -60,9 +60,15 @@ void watch_x11_connection() {
 }
 
 void watch_window(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  game_window = 0;
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  wayland = nullptr;
+#endif
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
+  if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (info.subsystem == SDL_SYSWM_X11) game_window = info.info.x11.window;
 #endif

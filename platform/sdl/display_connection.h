@@ -19,7 +19,8 @@ namespace platform {
 void watch_x11_connection();
 
 // The game's window, once it exists: the X window for the line that names
-// it, the Wayland connection for broken_connection().
+// it, the Wayland connection for broken_connection(). Null, before SDL
+// lets them go, for none.
 void watch_window(SDL_Window* window);
 
 // The line telling that the connection to the window's Wayland display is

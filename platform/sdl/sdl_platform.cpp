@@ -223,6 +223,7 @@ void SdlPlatform::shutdown_display() {
     window_ = nullptr;
     return;
   }
+  watch_window(nullptr);
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   SDL_Quit();
