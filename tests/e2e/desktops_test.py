@@ -15,8 +15,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_test  # noqa: E402
-from harness import (ANY, BLACK, WHITE, Display, Frame, Game, ReservedDisplay, Session, check,  # noqa: E402
-                     end_process, free_display_number, need_tools, picture_mismatches, run_main, wait_until)
+from harness import (ANY, BLACK, WHITE, Display, Failure, Frame, Game, ReservedDisplay, Session,  # noqa: E402
+                     check, end_process, free_display_number, need_tools, picture_mismatches, run_main,
+                     wait_until)
 
 
 class Driver(e2e_test.Driver):
@@ -269,9 +270,19 @@ def case_shrink_and_grow(binary, assets):
 
         # Out of full screen, smaller, and full screen again.
         def full_screen(on):
-            screen.xdotool("key", "super+F11")
-            wait_until(f"full screen {'on' if on else 'off'}", lambda: (
-                "_NET_WM_STATE_FULLSCREEN" in screen.run("xprop", "-id", drv.window, "_NET_WM_STATE").stdout) == on)
+            def done():
+                return ("_NET_WM_STATE_FULLSCREEN" in
+                        screen.run("xprop", "-id", drv.window, "_NET_WM_STATE").stdout) == on
+
+            # On a loaded machine a press once changed nothing within 15 s:
+            # one that changes nothing within 5 s is made again.
+            for attempt in range(3):
+                screen.xdotool("key", "super+F11")
+                try:
+                    return wait_until(f"full screen {'on' if on else 'off'}", done, timeout=5 if attempt < 2 else 15)
+                except Failure:
+                    if attempt == 2:
+                        raise
 
         full_screen(False)
         screen.xdotool("windowsize", drv.window, 900, 500)

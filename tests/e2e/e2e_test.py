@@ -471,7 +471,8 @@ def case_right_shift(drv):
     drv.wait_board(mode)
     held = drv.d.fake_key(RIGHT_SHIFT, True)
     try:
-        check(RIGHT_SHIFT in held and LEFT_SHIFT not in held, f"the keys held are {sorted(held)}, not right Shift alone")
+        check(RIGHT_SHIFT in held and LEFT_SHIFT not in held,
+              f"the keys held are {sorted(held)}, not right Shift alone")
         drv.hold(["5"], lambda: 5 in drv.marked_cells(mode), "right Shift+5 to mark cell 5")
     finally:
         drv.d.fake_key(RIGHT_SHIFT, False)
