@@ -49,7 +49,7 @@ endforeach()
 # The sanitizers' interceptors do not see the fortified functions, so it
 # stays out of those builds. Undefined first: some compilers define it.
 oxtavel_packager_chose(chosen "[ ]-[DU][ ]?_FORTIFY_SOURCE|[ ]-fsanitize=" "${oxtavel_cxx_flags}")
-if(NOT chosen AND NOT OXTAVEL_FUZZ)
+if(NOT chosen AND NOT OXTAVEL_FUZZ AND NOT OXTAVEL_SANITIZE)
   oxtavel_packager_chose(optimised "[ ]-O([1-9sgz]|fast)" "${oxtavel_cxx_flags}")
   if(optimised)
     add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
