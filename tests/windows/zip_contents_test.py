@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What the Windows zip holds, read without running it.
 
-Usage: zip_contents_test.py ZIP EXE NM VERSION
+Usage: zip_contents_test.py ZIP EXE NM VERSION DATA_FILE...
 ZIP is the zip a player gets; EXE the program before it was stripped for the
-zip, whose symbols NM lists; VERSION the project's. Checks, reporting every
-failure: the zip's entries; oxtavel.exe's manifest among its resources (made
+zip, whose symbols NM lists; VERSION the project's; the DATA_FILEs the names
+of the game's data files. Checks, reporting every failure: the zip's
+entries; oxtavel.exe's manifest among its resources (made
 for Windows 10 and 11, per-monitor DPI aware, long paths, the player's own
 rights), its ASLR, high-entropy VA and DEP, its imports (Windows' own DLLs
 only) and its stack guard (__stack_chk_fail linked in); the README's
@@ -19,8 +20,8 @@ import xml.etree.ElementTree as ET
 import zipfile
 
 TOP = "Oxtavel/"
-ENTRIES = {"oxtavel.exe", "README.txt", "NOTICES.txt", "LICENSE.txt", "Oxtavel.Font.LICENSE.txt",
-           "Oxtavel.Font.otf", "Close_button.png", "Play.3_Player.png", "Play.Classic.png", "Play.Local_PVP.png"}
+# Beside the data files.
+ENTRIES = {"oxtavel.exe", "README.txt", "NOTICES.txt", "LICENSE.txt", "Oxtavel.Font.LICENSE.txt"}
 # DLLs that every Windows has; the C and C++ runtimes, winpthreads and libssp
 # are linked in, so that none of theirs is to be shipped or found.
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "advapi32.dll", "gdi32.dll", "imm32.dll", "ole32.dll", "oleaut32.dll",
@@ -143,15 +144,16 @@ def check_notices(text):
 
 
 def main(argv):
-    if len(argv) != 5:
+    if len(argv) < 6:
         sys.exit(__doc__.strip())
-    zip_path, unstripped, nm, version = argv[1:]
+    zip_path, unstripped, nm, version = argv[1:5]
+    entries = ENTRIES | set(argv[5:])
     with zipfile.ZipFile(zip_path) as z:
         names = z.namelist()
         files = {n[len(TOP):] for n in names if n.startswith(TOP) and not n.endswith("/")}
         check(all(n.startswith(TOP) for n in names), f"entries outside {TOP}: {names}")
-        check(files == ENTRIES, f"the zip's files: {sorted(files ^ ENTRIES)} differ from what it should hold")
-        read = {n: z.read(TOP + n) for n in files & ENTRIES}
+        check(files == entries, f"the zip's files: {sorted(files ^ entries)} differ from what it should hold")
+        read = {n: z.read(TOP + n) for n in files & entries}
     if "oxtavel.exe" in read:
         check_program(read["oxtavel.exe"], unstripped, nm)
     if "README.txt" in read:
