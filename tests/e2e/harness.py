@@ -13,7 +13,6 @@ import os
 import random
 import shutil
 import signal
-import socket
 import struct
 import subprocess
 import sys
@@ -390,28 +389,17 @@ def picture_mismatches(frame, picture, limit=5):
     return bad
 
 
-def test_range(variable, default):
-    """The numbers FIRST..LAST that the variable (FIRST-LAST) gives the
-    tests, as a shared host confines them; unset or empty, the default's."""
-    value = os.environ.get(variable, "").strip()
+def display_range(default=(100, 3000)):
+    """The display numbers the tests' X servers may take: FIRST..LAST of
+    OXTAVEL_TEST_DISPLAYS=FIRST-LAST, as a shared host confines them, or
+    the default's when it is unset or empty."""
+    value = os.environ.get("OXTAVEL_TEST_DISPLAYS", "").strip()
     if not value:
         return default
     parts = value.split("-")
     check(len(parts) == 2 and all(p.isdigit() for p in parts) and int(parts[0]) <= int(parts[1]),
-          f"{variable}={value!r} is not a range FIRST-LAST such as 200-299")
+          f"OXTAVEL_TEST_DISPLAYS={value!r} is not a range FIRST-LAST such as 200-299")
     return int(parts[0]), int(parts[1])
-
-
-def display_range(default=(100, 3000)):
-    """The display numbers the tests' X servers may take: those of
-    OXTAVEL_TEST_DISPLAYS when it is set, else the default's."""
-    return test_range("OXTAVEL_TEST_DISPLAYS", default)
-
-
-def port_range(default=(20000, 60000)):
-    """The TCP ports the tests may listen on: those of OXTAVEL_TEST_PORTS
-    when it is set, else the default's."""
-    return test_range("OXTAVEL_TEST_PORTS", default)
 
 
 def display_free(number):
@@ -429,24 +417,6 @@ def free_display_number(low, high):
         if display_free(number):
             return number
     return None
-
-
-def free_port():
-    """A TCP port on 127.0.0.1 that nothing listens on, in the range of
-    OXTAVEL_TEST_PORTS when that is set (else any the system gives)."""
-    if not os.environ.get("OXTAVEL_TEST_PORTS", "").strip():
-        with socket.socket() as s:
-            s.bind(("127.0.0.1", 0))
-            return s.getsockname()[1]
-    low, high = port_range()
-    for port in random.sample(range(low, high + 1), min(200, high - low + 1)):
-        with socket.socket() as s:
-            try:
-                s.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-            return port
-    raise Failure(f"no free port in OXTAVEL_TEST_PORTS={low}-{high}")
 
 
 class ReservedDisplay:
