@@ -271,9 +271,24 @@ class Driver:
         """check_stood for a view of a timeline."""
         self.check_stood(what, seconds, event[0], event[2], event[3])
 
-    def mark_signature(self, mode, n):
-        frame = self.d.frame()
-        return frame.ink_signature(self.l.board(mode)[n - 1])
+    def mark_signature(self, mode, n, expected=None, timeout=5):
+        """The ink signature of the mark in cell n once the screen holds it
+        still: a read of the framebuffer can catch the X server halfway
+        through copying a frame, so two reads in a row must agree, and agree
+        with the expected signature when one is given. Returns the last one
+        read, for the caller's check."""
+        cell = self.l.board(mode)[n - 1]
+        reads = [None, None]
+
+        def settled():
+            reads[:] = [reads[1], self.d.frame().ink_signature(cell)]
+            return reads[0] == reads[1] and expected in (None, reads[1])
+
+        try:
+            wait_until(f"the mark in cell {n} to settle", settled, timeout=timeout, interval=0.02)
+        except Failure:
+            pass
+        return reads[1]
 
     def place(self, mode, n, by_key, before, button=1):
         """Places a mark in cell n by a click of that mouse button or by
@@ -533,9 +548,9 @@ def case_local_pvp(drv):
             drv.place(mode, n, by_key, marks, button=i % 3 + 1)
             marks = marks | {n}
             if i + 1 < len(moves):
-                frame = drv.wait_board(mode, marks)
-                sig = frame.ink_signature(drv.l.board(mode)[n - 1])
+                drv.wait_board(mode, marks)
                 player = i % 2 + 1
+                sig = drv.mark_signature(mode, n, signature.get(player))
                 signature.setdefault(player, sig)
                 check(sig == signature[player], f"{outcome}: move {i + 1} by player {player} drew {sig}, "
                       f"not the {signature[player]} of that player's first mark")
@@ -570,7 +585,7 @@ def case_local_pvp(drv):
     check(len(set(messages.values())) == 3, "two different outcomes showed the same message")
     # After the games player 1 still moves first.
     drv.place(mode, 5, False, frozenset())
-    check(drv.mark_signature(mode, 5) == signature[1], "player 1 did not start the game after the stalemate")
+    check(drv.mark_signature(mode, 5, signature[1]) == signature[1], "player 1 did not start the game after the stalemate")
 
 
 def case_sigterm(drv):
