@@ -50,6 +50,13 @@ trap cleanup EXIT
 desktop-file-validate "$root"/packaging/*.desktop
 appstreamcli validate --no-net --no-color "$root"/packaging/*.metainfo.xml >"$work/appstream.log" ||
   { cat "$work/appstream.log" >&2; fail "AppStream metainfo does not validate"; }
+# Pedantic, it asks for a lower-case id alone; the id stays as it is, being
+# the desktop entry's name too: renamed, an upgrade would drop the entry
+# that docks, menus and software centres know the installed game by.
+appstreamcli validate --pedantic --no-net --no-color "$root"/packaging/*.metainfo.xml >"$work/appstream.log" || true
+if grep -E '^[EWIP]: ' "$work/appstream.log" | grep -v ': cid-contains-uppercase-letter ' >&2; then
+  fail "AppStream's pedantic validation finds more than the id's upper-case letters"
+fi
 "$root/tools/make_icons.py" "$work/icons"
 diff -r "$work/icons" "$root/packaging/icons/hicolor" >/dev/null ||
   fail "packaging/icons differ from what tools/make_icons.py draws: run it and commit the result"
@@ -152,6 +159,9 @@ check_hardening "$program" "$debug_file" || fail "the program is not hardened"
 # Warnings count as failures too; a justified one goes into a lintian override.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings"; }
+grep -v '^running with root privileges' "$work/lintian.log" || true
+lintian --fail-on error,warning --tag-display-limit 0 "${ddebs[0]}" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings in the -dbgsym package"; }
 grep -v '^running with root privileges' "$work/lintian.log" || true
 
 if dpkg-query -W -f='${db:Status-Status}' oxtavel 2>/dev/null | grep -qx installed; then
