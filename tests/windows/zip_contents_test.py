@@ -5,11 +5,11 @@ Usage: zip_contents_test.py ZIP EXE NM VERSION DATA_FILE...
 ZIP is the zip a player gets; EXE the program before it was stripped for the
 zip, whose symbols NM lists; VERSION the project's; the DATA_FILEs the names
 of the game's data files. Checks, reporting every failure: the zip's
-entries; oxtavel.exe's manifest among its resources (made
-for Windows 10 and 11, per-monitor DPI aware, long paths, the player's own
-rights), its ASLR, high-entropy VA and DEP, its imports (Windows' own DLLs
-only) and its stack guard (__stack_chk_fail linked in); the README's
-version; a licence text under every heading of NOTICES.txt.
+entries; oxtavel.exe's manifest among its resources (made for Windows 10 and
+11, per-monitor DPI aware, long paths, the player's own rights), its ASLR,
+high-entropy VA and DEP, its imports (Windows' own DLLs only) and its stack
+guard (__stack_chk_fail linked in); the README's version; a licence text
+under every heading of NOTICES.txt.
 """
 
 import re
@@ -57,7 +57,8 @@ class Pe:
             raise ValueError("not a 64-bit (PE32+) image")
         self.dll_characteristics = struct.unpack_from("<H", data, optional + 70)[0]
         self.directories = [struct.unpack_from("<II", data, optional + 112 + 8 * i) for i in range(16)]
-        self.sections = [struct.unpack_from("<8sIIII", data, optional + optional_size + 40 * i) for i in range(sections)]
+        table = optional + optional_size
+        self.sections = [struct.unpack_from("<8sIIII", data, table + 40 * i) for i in range(sections)]
 
     def offset(self, rva):
         for _, size, address, raw_size, raw in self.sections:
