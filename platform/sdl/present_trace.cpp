@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
-#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -22,7 +21,7 @@ std::int64_t microseconds() {
 
 bool PresentTrace::from_environment(std::unique_ptr<PresentTrace>& trace, std::string& error) {
   trace.reset();
-  const char* path = std::getenv("OXTAVEL_PRESENT_TRACE");
+  const char* path = SDL_getenv("OXTAVEL_PRESENT_TRACE");
   if (!path || !*path) return true;
   std::FILE* file = std::fopen(path, "w");
   if (!file) {
