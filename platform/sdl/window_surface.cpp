@@ -55,7 +55,10 @@ bool WindowSurface::use(SDL_Surface* window_surface, std::string& error) {
   if (!own_) return true;
   // The frame keeps its place at the top left: where the window's surface
   // reaches beyond it, black.
-  SDL_FillRect(window_, nullptr, SDL_MapRGB(window_->format, 0, 0, 0));
+  if (SDL_FillRect(window_, nullptr, SDL_MapRGB(window_->format, 0, 0, 0)) != 0) {
+    error = std::string("cannot clear the window's surface: ") + SDL_GetError();
+    return false;
+  }
   if (!copy_frame(own_.get(), window_, error)) return false;
   if (!takes_canvas(window_)) return true;
   // The window's surface has the layout's size again: the game draws on it

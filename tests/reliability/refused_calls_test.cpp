@@ -5,6 +5,8 @@
 // could not make, a fill, image or text SDL will not draw. Every refusal
 // ends the game through the one fatal path, status 1 and one line naming
 // it, never a mark, a message or a button left out while the game plays on.
+// A refusal on the window's surface is a failure with its reason, which
+// the SDL binding ends the game with.
 // The linker hands this program's calls of them to the wrappers below
 // (tests/reliability/CMakeLists.txt).
 #include <SDL.h>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/sdl/window_surface.h"
 #include "tests/support/session.h"
 #include "ui/constants.h"
 #include "ui/layout.h"
@@ -177,5 +180,37 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TextSdlRefuses", Call::lock_surface, 0,
              "cannot draw a text on the drawing surface: refused for the test"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A window's surface of 16 bits a pixel, which the game draws on by way of
+// a frame of its own, copied on with black around it.
+class SixteenBitWindow final : public platform::SurfaceSource {
+ public:
+  SixteenBitWindow() : surface_(SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 16, SDL_PIXELFORMAT_RGB565)) {}
+  ~SixteenBitWindow() override { SDL_FreeSurface(surface_); }
+  SixteenBitWindow(const SixteenBitWindow&) = delete;
+  SixteenBitWindow& operator=(const SixteenBitWindow&) = delete;
+  SDL_Surface* surface() override { return surface_; }
+  bool show() override { return true; }
+
+ private:
+  SDL_Surface* surface_;
+};
+
+// The black around the frame and the frame's copy: a refusal of either is
+// a failure with its reason, as any other of the window's surface.
+TEST(RefusedCallOnTheWindow, IsAFailureWithAReason) {
+  for (const Case& c : {Case{"fill", Call::fill, 0, "cannot clear the window's surface: refused for the test"},
+                        Case{"copy", Call::blit, 0,
+                             "cannot copy the frame onto the window's surface in SDL_PIXELFORMAT_RGB565: refused for "
+                             "the test"}}) {
+    SixteenBitWindow window;
+    platform::WindowSurface surface(window);
+    refusal = {c.call, c.error, 1};
+    std::string error;
+    EXPECT_FALSE(surface.open({64, 48}, error)) << c.name;
+    refusal = {};
+    EXPECT_EQ(error, c.line) << c.name;
+  }
+}
 
 }  // namespace
