@@ -288,7 +288,8 @@ def case_pointer_free(binary, assets):
         drv.click(drv.l.play)
         drv.wait_board("Classic")
         x = XConnection(s.display.name)
-        for attempt in range(3):
+        # Two tries at most: two marks each cannot end the game.
+        for attempt in range(2):
             marked = drv.marked_cells("Classic")
             cell = next(n for n in range(1, 10) if n not in marked)
             s.display.xdotool("mousemove", *visible_centre(drv.l.board("Classic")[cell - 1], drv.W, drv.H),
@@ -303,7 +304,7 @@ def case_pointer_free(binary, assets):
             wait_until("the computer's reply", lambda: len(drv.marked_cells("Classic")) == len(marked) + 2)
             if in_pause:
                 break
-            check(attempt < 2, "the reply came before every grab")
+            check(attempt == 0, "the reply came before every grab")
         drv.click(drv.l.close)
         drv.wait_menu()
     finally:
