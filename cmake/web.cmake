@@ -18,7 +18,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=/usr/share/nodejs EMSDK_PYTHON=/usr/
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 
 add_executable(oxtavel_web app/main.cpp platform/web/binding.cpp platform/web/canvas_frames.cpp
-                           platform/web/web_platform.cpp)
+                           platform/web/damage.cpp platform/web/web_platform.cpp)
 target_link_libraries(oxtavel_web PRIVATE oxtavel_game PkgConfig::SDL2)
 oxtavel_product_warnings(oxtavel_web)
 set_target_properties(oxtavel_web PROPERTIES OUTPUT_NAME oxtavel SUFFIX .js RUNTIME_OUTPUT_DIRECTORY "${oxtavel_site}")
@@ -40,13 +40,13 @@ set(OXTAVEL_WEB_LINK_OPTIONS
     -sENVIRONMENT=web)
 # The game's pauses block it, and its main loop never waits: ASYNCIFY turns
 # SDL_Delay into a wait that returns to the browser meanwhile, and lets each
-# present (the canvas's wait_for_next_frame) return to it until its next
-# animation frame, which keeps the page live and the loop at the display's
-# pace (none while the page is hidden). It instruments
-# only what can be on the stack then: what calls those waits directly,
-# which it finds itself, and what reaches them through a virtual call,
-# which it cannot follow: every routine of the game, listed from the game
-# library itself (cmake/asyncify_list.cmake).
+# pass of the main loop (the binding's take_events, wait_for_next_frame)
+# return to it until its next animation frame, which keeps the page live
+# and the loop at the display's pace (none while the page is hidden). It
+# instruments only what can be on the stack then: what calls those waits
+# directly, which it finds itself, and what reaches them through a virtual
+# call, which it cannot follow: every routine of the game, listed from the
+# game library itself (cmake/asyncify_list.cmake).
 set(oxtavel_asyncify_list "${CMAKE_BINARY_DIR}/asyncify-add.txt")
 add_custom_command(
   OUTPUT "${oxtavel_asyncify_list}"

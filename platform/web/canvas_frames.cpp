@@ -11,9 +11,9 @@ namespace {
 // clang-format off
 
 // One ImageData over the frame's bytes, made again only when the memory or
-// the frame moved (a grown memory is a new buffer): putImageData copies
-// them into the canvas, with nothing converted on the way.
-EM_JS(void, put_frame, (const void* pixels, int width, int height), {
+// the frame moved (a grown memory is a new buffer): putImageData copies the
+// box given of them into the canvas, with nothing converted on the way.
+EM_JS(void, put_frame, (const void* pixels, int width, int height, int left, int top, int right, int bottom), {
   var frame = Module['oxtavelFrame'];
   if (!frame || frame.buffer !== HEAPU8.buffer || frame.pixels !== pixels || frame.image.width !== width ||
       frame.image.height !== height) {
@@ -24,29 +24,14 @@ EM_JS(void, put_frame, (const void* pixels, int width, int height), {
       image: new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height)
     };
   }
-  frame.context.putImageData(frame.image, 0, 0);
-});
-
-// The browser's turn, until it shows its next frame: the program resumes
-// in the next animation frame's callback, so it presents at most once a
-// display frame, and while the page is hidden, when the browser shows no
-// frames, it does not resume at all (a pause's timer still runs out
-// meanwhile; its next present then waits for the page to be seen). A frame
-// put on the canvas before the wait is the one the browser paints next, so
-// a pause that follows the wait starts as that frame is shown. The program
-// resumes as after emscripten_sleep, through callUserCallback, which ends
-// it quietly when it calls exit().
-EM_JS(void, wait_for_next_frame, (), {
-  Asyncify.handleSleep(function(wakeUp) {
-    requestAnimationFrame(function() { callUserCallback(wakeUp); });
-  });
+  frame.context.putImageData(frame.image, 0, 0, left, top, right - left, bottom - top);
 });
 
 // clang-format on
 
 }  // namespace
 
-CanvasFrames::CanvasFrames(SDL_Window* window) : window_(window) {}
+CanvasFrames::CanvasFrames(SDL_Window* window, Damage& damage) : window_(window), damage_(damage) {}
 
 CanvasFrames::~CanvasFrames() {
   if (surface_) SDL_FreeSurface(surface_);
@@ -65,8 +50,10 @@ SDL_Surface* CanvasFrames::surface() {
 
 bool CanvasFrames::show() {
   if (!surface_) return false;
-  put_frame(surface_->pixels, surface_->w, surface_->h);
-  wait_for_next_frame();
+  // The canvas shows the rest already: it keeps what it was last given.
+  if (!damage_.empty())
+    put_frame(surface_->pixels, surface_->w, surface_->h, damage_.left, damage_.top, damage_.right, damage_.bottom);
+  damage_.clear();
   return true;
 }
 

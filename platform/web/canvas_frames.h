@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser's frames: the game draws on a surface of its own whose bytes
 // are in the canvas's order (red, green, blue, alpha), and each present
-// hands those bytes to the canvas as they lie in the program's memory, then
-// gives the browser its turn until its next animation frame. SDL's own path
-// converts every pixel in JavaScript first.
+// hands the part drawn on since the last present (damage.h) to the canvas
+// as it lies in the program's memory. SDL's own path converts every pixel
+// in JavaScript first. The browser paints the canvas as it stands at its
+// next frame.
 #pragma once
 
 #include "platform/sdl/window_surface.h"
+#include "platform/web/damage.h"
 
 struct SDL_Window;
 
@@ -14,18 +16,19 @@ namespace platform {
 
 class CanvasFrames final : public SurfaceSource {
  public:
-  explicit CanvasFrames(SDL_Window* window);
+  CanvasFrames(SDL_Window* window, Damage& damage);
   ~CanvasFrames() override;
   CanvasFrames(const CanvasFrames&) = delete;
   CanvasFrames& operator=(const CanvasFrames&) = delete;
 
   // The one surface, of the window's size, made at the first call.
   SDL_Surface* surface() override;
-  // Puts the frame on the canvas, then waits for the browser's next frame.
+  // Puts what was drawn on the canvas, and resets the damage.
   bool show() override;
 
  private:
   SDL_Window* window_;
+  Damage& damage_;
   SDL_Surface* surface_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/sdl/sdl_platform.h"
+#include "platform/web/damage.h"
 
 namespace platform {
 
@@ -15,10 +16,17 @@ Size screen_within(Size viewport);
 
 class WebPlatform final : public SdlPlatform {
  public:
+  WebPlatform();
+
   // The screen within the viewport at this moment, in device pixels: CSS
   // pixels times the device pixel ratio, so that a high-density screen
   // gets a picture drawn pixel for pixel at the same proportions.
   Size desktop_size() override;
+  // The window's canvas, keeping count of what is drawn on it.
+  Canvas& canvas() override;
+  // Waits for the browser's next animation frame first: the main loop
+  // takes the events once a pass, so it runs a pass per display frame.
+  std::vector<EventType> take_events() override;
   // Into the page's live region, for screen readers.
   void speak(const std::string& line) override;
   // The files are not in a folder of the visitor's: they came in the
@@ -31,6 +39,10 @@ class WebPlatform final : public SdlPlatform {
   std::uint32_t window_flags() const override;
   // The canvas's own frames (canvas_frames.h), not SDL's converting path.
   std::unique_ptr<SurfaceSource> surface_source(SDL_Window* window) override;
+
+ private:
+  Damage damage_;
+  DamageCanvas canvas_;
 };
 
 }  // namespace platform

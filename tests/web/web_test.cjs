@@ -120,7 +120,7 @@ const cases = {
     const p = s.l.play;
     await s.click([p[0] - 40, p[1], 20, 20]);
     await s.click([p[0] + 10, p[1] - 9, 1, 1]);
-    // Ten passes later (each presents twice) the game has handled both.
+    // Twenty frames later (a pass puts one or more) the game has handled both.
     const frames = await s.page.evaluate(() => window.__probe.frames);
     await waitUntil('ten passes after the clicks',
                     async () => (await s.page.evaluate(() => window.__probe.frames)) >= frames + 20);
