@@ -1,16 +1,40 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack over the packages it made, before it copies them out: each
-# is packed again by dpkg-deb, as Debian's own are, from its files with
-# their modes made plain (0755 folders and programs, 0644 the rest), so that
-# neither the umask nor the clock of the build shows in it; dpkg-deb dates
-# every entry at SOURCE_DATE_EPOCH. The -dbgsym package's md5sums get the
+# Debian package is packed again by dpkg-deb, as Debian's own are, from its
+# files with their modes made plain (0755 folders and programs, 0644 the
+# rest), so that neither the umask nor the clock of the build shows in it;
+# dpkg-deb dates every entry at SOURCE_DATE_EPOCH. The -dbgsym package's md5sums get the
 # paths dpkg checks by (cpack writes them absolute, from its staging
 # folder), and its documentation is the game's, by a link as Debian's are.
 
-find_program(OXTAVEL_DPKG_DEB dpkg-deb REQUIRED)
+# The source archive is packed again by tar in the same way: sorted, every
+# entry root's and dated at SOURCE_DATE_EPOCH, the modes without the
+# umask's bits, gzip without a name or time.
+function(oxtavel_repack_source package)
+  set(tree "${package}.tree")
+  file(REMOVE_RECURSE "${tree}")
+  file(MAKE_DIRECTORY "${tree}")
+  execute_process(COMMAND tar -xzf "${package}" -C "${tree}" COMMAND_ERROR_IS_FATAL ANY)
+  file(GLOB top RELATIVE "${tree}" "${tree}/*")
+  string(REGEX REPLACE "\\.gz$" "" tar_file "${package}")
+  file(REMOVE "${package}")
+  execute_process(COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner "--mtime=@$ENV{SOURCE_DATE_EPOCH}"
+                          --mode=u+w,go-w,a+rX --format=gnu -cf "${tar_file}" -C "${tree}" ${top}
+                  COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND gzip -9n "${tar_file}" COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE_RECURSE "${tree}")
+endfunction()
+
+find_program(OXTAVEL_DPKG_DEB dpkg-deb)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  if(NOT package MATCHES "\\.d?deb$")
+  if(package MATCHES "-Source\\.tar\\.gz$")
+    oxtavel_repack_source("${package}")
     continue()
+  elseif(NOT package MATCHES "\\.d?deb$")
+    continue()
+  endif()
+  if(NOT OXTAVEL_DPKG_DEB)
+    message(FATAL_ERROR "oxtavel: packing the Debian package needs dpkg-deb")
   endif()
   set(tree "${package}.tree")
   file(REMOVE_RECURSE "${tree}")

@@ -3,12 +3,14 @@
 # Two clones of the commit, in folders of other names and depths, each build
 # every artifact in turn, the second round a minute or more after the first
 # began, with SOURCE_DATE_EPOCH unset and, for the second, another time zone,
-# locale and umask: each artifact must come out the same, byte for byte.
+# locale and umask (for its clone too): each artifact must come out the
+# same, byte for byte.
 # An artifact is a function reproducible_NAME CLONE OUT that builds it in
 # CLONE as a reader would and copies the files it makes into OUT; its name
-# goes into reproducible_artifacts. The Debian package is built by the
-# README's recipe, which is also checked for its hardening here; the Windows
-# zip and the site by scripts/windows and scripts/web.
+# goes into reproducible_artifacts. The Debian package and the source
+# archive are built by the README's recipes (the package is also checked
+# for its hardening here), the Windows zip and the site by scripts/windows
+# and scripts/web.
 set -euo pipefail
 need_packages "${build_packages[@]}" dpkg-dev file git devscripts binutils
 
@@ -16,7 +18,7 @@ root="$OXTAVEL_ROOT"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-reproducible_artifacts=(deb zip site)
+reproducible_artifacts=(deb source zip site)
 source "$root/scripts/web.d/libraries.sh"
 source "$root/scripts/windows.d/libraries.sh"
 
@@ -30,6 +32,17 @@ reproducible_deb() {
     cd build-package && cpack -G DEB >/dev/null
   )
   cp "$clone"/build-package/oxtavel_*.deb "$clone"/build-package/oxtavel-dbgsym_*.ddeb "$out/"
+}
+
+# The source archive, as the README makes it, from the package's build folder.
+reproducible_source() {
+  local clone="$1" out="$2"
+  (
+    cd "$clone"
+    cmake -S . -B build-package -DBUILD_TESTING=OFF >/dev/null
+    cd build-package && cpack --config CPackSourceConfig.cmake >/dev/null
+  )
+  cp "$clone"/build-package/oxtavel-*-Source.tar.gz "$out/"
 }
 
 # The Windows zip and the site, as scripts/windows and scripts/web build
@@ -85,7 +98,7 @@ explain_debs() {
 
 unset SOURCE_DATE_EPOCH
 git clone -q "$root" "$work/first/oxtavel"
-git clone -q "$root" "$work/the/second/one/game-clone"
+(umask 0002 && git clone -q "$root" "$work/the/second/one/game-clone")
 [ -z "$(git -C "$root" status --porcelain --untracked-files=no)" ] ||
   echo "45-reproducible: the clones hold the last commit, without the changes not committed yet"
 mkdir -p "$work/out/first" "$work/out/second"
@@ -119,6 +132,7 @@ while read -r file; do
     echo "45-reproducible: $file differs between the clones" >&2
     case "$file" in
       *.deb | *.ddeb) explain_debs "$work/out/first/$file" "$work/out/second/$file" ;;
+      *.tar.gz) diff <(tar -tvzf "$work/out/first/$file") <(tar -tvzf "$work/out/second/$file") >&2 ;;
       *.zip) diff <(zip_entries "$work/out/first/$file") <(zip_entries "$work/out/second/$file") >&2 || true ;;
     esac
     different=1
