@@ -7,6 +7,7 @@ needs (Xvfb, weston, openbox) is its own, started and ended here by PID.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -445,6 +446,27 @@ def case_wayland(binary, assets):
         end_all(s, screen)
 
 
+def case_wayland_app_id(binary, assets):
+    """Native Wayland: the window's app id is the desktop entry's name, as
+    the client's own protocol log (WAYLAND_DEBUG) shows it sent."""
+    need("weston")
+    s = Session(binary, assets, 1024, 768)
+    screen = None
+    try:
+        screen = WaylandScreen(s)
+        s.display = screen
+        screen.env["WAYLAND_DEBUG"] = "client"
+        screen.park_pointer()
+        drv = WaylandDriver(s)
+        drv.start()
+        drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game")
+        check_clean_exit(drv.game, "Escape in the menu")
+        sent = re.findall(r"xdg_toplevel@\d+\.set_app_id\(\"([^\"]*)\"\)", drv.game.stderr())
+        check(sent and set(sent) == {"org.oxtavel.Oxtavel"}, f"the app ids sent: {sent}")
+    finally:
+        end_all(s, screen)
+
+
 # --- no display ---------------------------------------------------------------
 
 
@@ -521,6 +543,7 @@ CASES = {
     "split_monitors": case_split_monitors,
     "shrink_and_grow": case_shrink_and_grow,
     "wayland": case_wayland,
+    "wayland_app_id": case_wayland_app_id,
     "no_display": no_display_case(lambda: {}, lambda _: "neither DISPLAY nor WAYLAND_DISPLAY is set"),
     "dead_display": no_display_case(lambda: {"DISPLAY": dead_display()},
                                     lambda v: f"DISPLAY={v['DISPLAY']} could not be reached"),
