@@ -327,15 +327,6 @@ class Driver:
         return seen
 
 
-def check_interval(what, start, end, seconds):
-    """A pause judged on the wall clock alone, from a time before the view
-    showed to the first sight of its end."""
-    took = end - start
-    print(f"{what}: {took * 1000:.0f} ms (expected {seconds * 1000:.0f})")
-    check(seconds - SHORT_ON_WALL_CLOCK <= took <= seconds + SLACK,
-          f"{what} took {took * 1000:.0f} ms, expected {seconds * 1000:.0f} ms")
-
-
 def check_identity(drv, icon):
     """The window's WM_CLASS is the application's id, and its _NET_WM_ICON
     is the picture in ICON (a path), pixel for pixel, or absent for None."""
