@@ -639,9 +639,9 @@ def x11_libraries():
     xlib, xtst = (ctypes.CDLL(path) for path in found)
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    for f in (xlib.XSync, xlib.XQueryKeymap, xlib.XCloseDisplay):
-        f.argtypes = [ctypes.c_void_p] + ([ctypes.c_int] if f is xlib.XSync else
-                                          [ctypes.c_char_p] if f is xlib.XQueryKeymap else [])
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
     return xlib, xtst
 
