@@ -109,10 +109,10 @@
     say(total > 0 ? `Loading Oxtavel… ${percent} %` : 'Loading Oxtavel…');
   }
 
-  // One file, counted as it arrives; it fails on an answer other than a
-  // file, on a connection lost or stalled, and on a file of another size
-  // than the build's.
-  async function download(file) {
+  // One file, counted as it arrives, each piece handed to `take` too; it
+  // fails on an answer other than a file, on a connection lost or stalled,
+  // and on a file of another size than the build's.
+  async function download(file, take = () => {}) {
     const stop = new AbortController();
     let stalled;
     const watch = () => {
@@ -131,6 +131,7 @@
         if (done) break;
         watch();
         chunks.push(value);
+        take(value);
         length += value.length;
         arrived.set(file, length);
         progress();
@@ -160,10 +161,24 @@
     requestAnimationFrame(() => setTimeout(resolve, 0));
     setTimeout(resolve, 200);
   });
-  const downloads = new Map([...sizes.keys()].filter((f) => f !== 'oxtavel.js')
-    .map((f) => [f, painted.then(() => download(f))]));
+  const downloads = new Map();
+  // The WebAssembly is compiled as it comes in, where the browser can.
+  let wasm;
+  if (typeof WebAssembly.compileStreaming === 'function') {
+    let feed;
+    const stream = new ReadableStream({start: (controller) => (feed = controller)});
+    const compiled = WebAssembly.compileStreaming(new Response(stream, {headers: {'Content-Type': 'application/wasm'}}));
+    const bytes = painted.then(() => download('oxtavel.wasm', (piece) => feed.enqueue(piece)));
+    bytes.then(() => feed.close(), (error) => feed.error(error));
+    downloads.set('oxtavel.wasm', bytes);
+    wasm = bytes.then(() => compiled);
+    compiled.catch(() => {});
+  }
+  for (const f of sizes.keys())
+    if (f !== 'oxtavel.js' && !downloads.has(f)) downloads.set(f, painted.then(() => download(f)));
   for (const [, promise] of downloads) promise.catch((error) => fail(DOWNLOAD_FAILED, error.message));
-  const wasm = downloads.get('oxtavel.wasm');
+  wasm = wasm || downloads.get('oxtavel.wasm').then((bytes) => WebAssembly.compile(bytes));
+  wasm.catch(() => {});
   const data = downloads.get('oxtavel.data');
   let dataBytes = null;
 
@@ -178,9 +193,8 @@
     // again otherwise), handed over when the program starts.
     getPreloadedPackage: () => dataBytes,
     instantiateWasm: (imports, receive) => {
-      wasm.then((bytes) => WebAssembly.instantiate(bytes, imports).then((result) => receive(result.instance),
-                                                                     (error) => fail(START_FAILED, String(error))),
-                () => {});
+      downloads.get('oxtavel.wasm').then(() => wasm.then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance), (error) => fail(START_FAILED, String(error))), () => {});
       return {};
     },
     onExit: (status) => {

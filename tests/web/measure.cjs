@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser figures of docs/performance.md, in one run: the site's files
 // (as served and gzip-compressed), the time from navigation to the first
-// complete menu frame, the time of a pass in the menu and the presents a
-// second beside the floor, a bare SDL program presenting the same canvas in
-// the same page, and in the game how long a click on Classic takes to show
-// its board and a mark placed by a click and by Shift+digit takes to show.
+// complete menu frame and the frames a second the canvas gets in the menu
+// beside the floor, a bare SDL program presenting the same canvas in the
+// same page as fast as SDL lets it, and in the game how long a click on
+// Classic takes to show its board and a mark placed by a click and by
+// Shift+digit takes to show. The game runs a pass per display frame, so its
+// frames a second are the display's, not its cost.
 // The two pages are loaded in turn, ROUNDS times each, every load in a fresh
 // browser context (no cache, no service worker). SCALE is the device pixel
 // ratio: the canvas has WIDTH x HEIGHT times SCALE pixels.
@@ -142,16 +144,13 @@ async function main() {
     totalGzip += f.gzip;
   }
   console.log(`| all | ${total} | ${totalGzip} |\n`);
-  // A pass of the game's main loop presents twice (the close button, then
-  // the pass's end): its floor is two presents of the bare program.
   console.log(`## ${W} x ${H} at ${scale}x (a canvas of ${W * scale} x ${H * scale}), ${rounds} loads of each in turn, ` +
               `${seconds} s of passes per load\n`);
   const stats = {};
   for (const [name, runs] of Object.entries(results)) {
     const presents = runs.flatMap((r) => r.passes);
     stats[name] = {
-      median: 2 * median(presents),
-      mean: (2 * presents.reduce((a, b) => a + b, 0)) / presents.length,
+      median: median(presents),
       first: runs.map((r) => r.menuAt),
       rate: median(runs.map((r) => r.rate)),
     };
@@ -159,14 +158,12 @@ async function main() {
   const g = stats.game;
   const b = stats.bare;
   console.log('| figure | game | floor (bare SDL program) | ratio |\n|---|---:|---:|---:|');
-  console.log(`| a pass in the menu (two presents), median | ${g.median.toFixed(2)} ms | ${b.median.toFixed(2)} ms | ` +
+  console.log(`| from a frame to the next in the menu, median | ${g.median.toFixed(2)} ms | ${b.median.toFixed(2)} ms | ` +
               `${(g.median / b.median).toFixed(2)}x |`);
-  console.log(`| a pass in the menu (two presents), mean | ${g.mean.toFixed(2)} ms | ${b.mean.toFixed(2)} ms | ` +
-              `${(g.mean / b.mean).toFixed(2)}x |`);
   console.log(`| navigation to the first complete menu frame (floor: its first frame), median | ` +
               `${median(g.first).toFixed(0)} ms | ${median(b.first).toFixed(0)} ms | ` +
               `${(median(g.first) / median(b.first)).toFixed(2)}x |`);
-  console.log(`| presents a second in the menu, median of the loads | ${g.rate.toFixed(1)} | ${b.rate.toFixed(1)} | ` +
+  console.log(`| frames a second in the menu, median of the loads | ${g.rate.toFixed(1)} | ${b.rate.toFixed(1)} | ` +
               `${(g.rate / b.rate).toFixed(2)}x |`);
   for (const [what, key] of [['a click on Classic to its board', 'board'], ['a click on a cell to its mark', 'click'],
                              ['Shift+digit to its mark', 'key']]) {
