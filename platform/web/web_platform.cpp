@@ -19,8 +19,13 @@ EM_JS(int, viewport_height, (), { return Math.round(window.innerHeight * (window
 // frames, none at all. The pauses wait on timers, which run meanwhile. The
 // program resumes as after emscripten_sleep, through callUserCallback,
 // which ends it quietly when it calls exit().
-EM_JS(void, wait_for_next_frame, (),
-      { Asyncify.handleSleep(function(wakeUp) { requestAnimationFrame(function() { callUserCallback(wakeUp); }); }); });
+// clang-format off
+EM_JS(void, wait_for_next_frame, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    requestAnimationFrame(function() { callUserCallback(wakeUp); });
+  });
+});
+// clang-format on
 
 // page.js gives the live region its text.
 EM_JS(void, speak_in_page, (const char* line), {
