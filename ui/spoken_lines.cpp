@@ -3,28 +3,11 @@
 
 #include "game/state.h"
 #include "platform/platform.h"
+#include "platform/utf8.h"
 
 namespace {
 
 void speak(const std::string& line) { platform::current().speak(line); }
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -51,7 +34,5 @@ std::string message_words(std::u32string_view text) {
   const std::size_t first = text.find_first_not_of(around);
   if (first == std::u32string_view::npos) return "";
   const std::size_t last = text.find_last_not_of(around);
-  std::string words;
-  for (char32_t c : text.substr(first, last - first + 1)) append_utf8(words, c);
-  return words;
+  return platform::utf8(text.substr(first, last - first + 1));
 }
