@@ -29,7 +29,8 @@ set(oxtavel_cxx_flags "${CMAKE_CXX_FLAGS}")
 set(oxtavel_link_flags "${CMAKE_EXE_LINKER_FLAGS}")
 
 # Compile flags: a flag this compiler does not know is left out, not an error.
-foreach(pair "-fstack-protector-strong|[ ]-f(no-)?stack-protector" "-fstack-clash-protection|[ ]-f(no-)?stack-clash-protection"
+foreach(pair "-fstack-protector-strong|[ ]-f(no-)?stack-protector"
+             "-fstack-clash-protection|[ ]-f(no-)?stack-clash-protection"
              "-fcf-protection|[ ]-f(no-)?cf-protection")
   string(REPLACE "|" ";" pair "${pair}")
   list(GET pair 0 flag)
