@@ -20,23 +20,23 @@ rm -f "$build"/oxtavel-*-Source.*
   { cat "$work/cpack.log" >&2; exit 1; }
 archives=("$build"/oxtavel-*-Source.*)
 [ ${#archives[@]} -eq 1 ] && [ -f "${archives[0]}" ] || {
-  echo "42-source-archive: expected one archive, found: ${archives[*]}" >&2
+  echo "42-source: expected one archive, found: ${archives[*]}" >&2
   exit 1
 }
 archive="${archives[0]}"
 top="$(basename "$archive" .tar.gz)"
 tar -tzf "$archive" >"$work/list"
 if grep -v "^$top/" "$work/list" >&2; then
-  echo "42-source-archive: entries outside the one folder $top/" >&2
+  echo "42-source: entries outside the one folder $top/" >&2
   exit 1
 fi
 if grep -E "^$top/(\.git(/|$)|build[^/]*/|usr/)" "$work/list" >&2; then
-  echo "42-source-archive: a clone's or a build's files in the archive" >&2
+  echo "42-source: a clone's or a build's files in the archive" >&2
   exit 1
 fi
 for file in CMakeLists.txt LICENSE packaging/changelog packaging/source_date_epoch assets/Oxtavel.Font.otf; do
   grep -qx "$top/$file" "$work/list" || {
-    echo "42-source-archive: the archive lacks $file" >&2
+    echo "42-source: the archive lacks $file" >&2
     exit 1
   }
 done
@@ -51,7 +51,7 @@ if unshare --net true 2>/dev/null; then
 elif unshare --net --map-root-user true 2>/dev/null; then
   offline=(unshare --net --map-root-user)
 else
-  echo "42-source-archive: no network namespace to be had here: the unit tests run with the network"
+  echo "42-source: no network namespace to be had here: the unit tests run with the network"
 fi
 cmake -S "$work/$top" -B "$work/build" -DOXTAVEL_WERROR=ON >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log" >&2; exit 1; }
