@@ -22,14 +22,23 @@ reproducible_artifacts=(deb source zip site)
 source "$root/scripts/web.d/libraries.sh"
 source "$root/scripts/windows.d/libraries.sh"
 
+# quietly COMMAND...: its output only when it fails.
+quietly() {
+  "$@" >"$work/quiet.log" 2>&1 || {
+    cat "$work/quiet.log" >&2
+    echo "45-reproducible: failed: $*" >&2
+    return 1
+  }
+}
+
 # The README's package recipe, as it stands there.
 reproducible_deb() {
   local clone="$1" out="$2"
   (
     cd "$clone"
-    cmake -S . -B build-package -DBUILD_TESTING=OFF >/dev/null
-    cmake --build build-package -j "$(nproc)" >/dev/null
-    cd build-package && cpack -G DEB >/dev/null
+    quietly cmake -S . -B build-package -DBUILD_TESTING=OFF
+    quietly cmake --build build-package -j "$(nproc)"
+    cd build-package && quietly cpack -G DEB
   )
   cp "$clone"/build-package/oxtavel_*.deb "$clone"/build-package/oxtavel-dbgsym_*.ddeb "$out/"
 }
@@ -39,8 +48,8 @@ reproducible_source() {
   local clone="$1" out="$2"
   (
     cd "$clone"
-    cmake -S . -B build-package -DBUILD_TESTING=OFF >/dev/null
-    cd build-package && cpack --config CPackSourceConfig.cmake >/dev/null
+    quietly cmake -S . -B build-package -DBUILD_TESTING=OFF
+    cd build-package && quietly cpack --config CPackSourceConfig.cmake
   )
   cp "$clone"/build-package/oxtavel-*-Source.tar.gz "$out/"
 }
