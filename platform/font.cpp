@@ -169,7 +169,14 @@ bool ends_before_its_tables(const std::vector<std::uint8_t>& bytes) {
 std::string character_named(char32_t c) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-  return "\"" + utf8(std::u32string_view(&c, 1)) + "\" (" + code + ")";
+  // Appended piece by piece: GCC 12 takes "..." + std::string&& for an
+  // overlapping copy when it inlines it (-Wrestrict, the Windows build).
+  std::string named = "\"";
+  named += utf8(std::u32string_view(&c, 1));
+  named += "\" (";
+  named += code;
+  named += ")";
+  return named;
 }
 
 }  // namespace
