@@ -21,13 +21,15 @@
 namespace platform {
 namespace {
 
-// A step of reaching the display failed: why, as SDL tells it, unless the
-// limit of open files left the libraries too few to reach it.
-[[noreturn]] void die(const std::string& what, const std::string& why) {
+// A step of reaching the display failed: its line, unless the limit of
+// open files left the libraries too few to take the step, which is then
+// the reason given.
+[[noreturn]] void fail_step(const std::string& step, const std::string& line) {
   const std::string files = too_few_files_free();
-  fail(what + ": " + (files.empty() ? why : files));
+  fail(files.empty() ? line : step + ": " + files);
 }
-[[noreturn]] void die(const char* what) { die(what, SDL_GetError()); }
+// Why, as SDL tells it.
+[[noreturn]] void die(const std::string& step) { fail_step(step, step + ": " + SDL_GetError()); }
 
 // Why no display could be reached, naming the ones the environment points to.
 std::string unreached_displays() {
@@ -72,11 +74,9 @@ void SdlPlatform::init_media() {
   // With no display to reach, SDL falls back to a driver that shows nothing
   // and the game would spin unseen: unless that driver was asked for.
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (!shows_a_screen(driver) && !asked_for(driver, asked ? asked : "")) {
-    const std::string files = too_few_files_free();
-    if (!files.empty()) fail("cannot reach the display: " + files);
-    fail("no display to play on (SDL chose its \"" + driver + "\" driver; " + unreached_displays() + ")");
-  }
+  if (!shows_a_screen(driver) && !asked_for(driver, asked ? asked : ""))
+    fail_step("cannot reach the display",
+              "no display to play on (SDL chose its \"" + driver + "\" driver; " + unreached_displays() + ")");
   if (driver == "x11") watch_x11_connection();
   // The game draws in software: where the driver has a plain window surface
   // of its own (x11's shared memory, the browser's canvas), SDL's GL-backed
@@ -114,8 +114,7 @@ void SdlPlatform::open_window(Size size) {
   if (!known && depth > 0)
     fail("the display has " + std::to_string(depth) +
          " bits a pixel, which the game cannot draw on: it needs a depth of 15, 16, 24, 30 or 32");
-  const std::string files = too_few_files_free();
-  fail(files.empty() ? error : "cannot open the full-screen window: " + files);
+  fail_step("cannot open the full-screen window", error);
 }
 
 std::uint32_t SdlPlatform::window_flags() const { return SDL_WINDOW_FULLSCREEN_DESKTOP; }
@@ -143,8 +142,7 @@ void SdlPlatform::fail_if_display_lost() {
   if (lost.empty()) return;
   // libwayland breaks the connection when it cannot take a descriptor the
   // compositor sends.
-  const std::string files = too_few_files_free();
-  fail(files.empty() ? lost : lost + ": " + files);
+  fail_step(lost, lost);
 }
 
 void SdlPlatform::pump_events() {
