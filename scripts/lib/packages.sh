@@ -21,12 +21,24 @@ as_root() {
 }
 
 # Installs the Debian packages named, when any of them is missing. Installs
-# nothing when all are present.
+# nothing when all are present. A name counts as present when a package of
+# that name is installed for this machine's architecture (or for all), or
+# when such a package provides it (pkgconf provides pkg-config); a name
+# given as NAME:ARCH counts for that architecture instead. A twin of another
+# architecture installed beside it changes nothing either way.
 need_packages() {
-  local missing=()
-  local p
+  local native missing=() p name arch
+  native="$(dpkg --print-architecture)"
+  local present
+  present="$(dpkg-query -W -f='${Package} ${Architecture} ${db:Status-Status} ${Provides}\n' 2>/dev/null |
+    awk '$3 == "installed" {
+      print $1 ":" $2
+      for (i = 4; i <= NF; i++) if ($i !~ /[()]/) { sub(/,$/, "", $i); print $i ":" $2 }
+    }')"
   for p in "$@"; do
-    dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
+    name="${p%%:*}" arch="$native"
+    [ "$name" = "$p" ] || arch="${p#*:}"
+    grep -qxF -e "$name:$arch" -e "$name:all" <<<"$present" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   can_be_root || {
@@ -34,12 +46,31 @@ need_packages() {
     return 1
   }
   echo "oxtavel: installing ${missing[*]}" >&2
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null &&
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
-      >/dev/null || {
+  apt_waiting update -qq && apt_waiting install -y -qq --no-install-recommends "${missing[@]}" || {
     echo "oxtavel: could not install: ${missing[*]}" >&2
     return 1
   }
+}
+
+# How long apt may wait for another apt or dpkg to let go of its locks.
+apt_lock_wait=${OXTAVEL_APT_LOCK_WAIT:-600}
+
+# apt_waiting ARGS...: apt-get ARGS as root, quietly; while another apt
+# holds a lock, waits for it (for apt_lock_wait seconds at most) rather
+# than fail. apt waits for dpkg's lock itself (DPkg::Lock::Timeout); the
+# lists' lock, which `update` takes, it only reports, so that is retried.
+apt_waiting() {
+  local started=$SECONDS out status
+  while :; do
+    status=0
+    out="$(as_root env DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$apt_lock_wait" "$@" 2>&1)" ||
+      status=$?
+    [ "$status" -ne 0 ] && grep -q 'Could not get lock\|Unable to lock\|Unable to acquire' <<<"$out" &&
+      [ $((SECONDS - started)) -lt "$apt_lock_wait" ] || break
+    sleep 2
+  done
+  [ "$status" -eq 0 ] || printf '%s\n' "$out" >&2
+  return "$status"
 }
 
 # What building the game needs.
