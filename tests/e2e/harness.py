@@ -500,9 +500,12 @@ class Display:
                 continue
             with open(self.log, "w") as log:
                 # Autorepeat off in practice: held keys must give one key-down.
+                # No cursor in the framebuffer: the one over the game's window
+                # is the library's choice (SDL2 leaves the root's, none on a
+                # bare server; SDL3 sets an arrow), not the game's picture.
                 self.proc = subprocess.Popen(
                     ["Xvfb", f":{number}", "-screen", "0", f"{width}x{height}x{depth}", "-fbdir", self.fbdir,
-                     "-noreset", "-nolisten", "tcp", "-br", "-ardelay", "60000", "-arinterval", "60000",
+                     "-noreset", "-nolisten", "tcp", "-br", "-nocursor", "-ardelay", "60000", "-arinterval", "60000",
                      *options],
                     stdin=subprocess.DEVNULL, stdout=log, stderr=log)
             socket = f"/tmp/.X11-unix/X{number}"
