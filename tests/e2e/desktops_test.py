@@ -17,8 +17,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_test  # noqa: E402
 from harness import (ANY, BLACK, WHITE, Display, Failure, Frame, Game, ReservedDisplay, Session,  # noqa: E402
-                     check, end_process, free_display_number, need_tools, picture_mismatches, run_main,
-                     wait_until)
+                     check, end_process, forget_server, free_display_number, need_tools, picture_mismatches,
+                     run_main, wait_until)
 
 
 class Driver(e2e_test.Driver):
@@ -216,7 +216,7 @@ class NestedScreen(Display):
                 break
             self.xephyr = None  # lost a race for that number: try another
         check(self.xephyr is not None, "could not start Xephyr")
-        self.name = f":{number}"
+        self.number, self.name = number, f":{number}"
         self.env = dict(outer.env, DISPLAY=self.name)
         # The Xvfb draws its pointer into its framebuffer: out of the way in
         # the bottom right corner, whose row no picture checks.
@@ -232,6 +232,7 @@ class NestedScreen(Display):
 
     def close(self):
         self.xephyr.close()
+        forget_server(self.number, self.xephyr.proc.pid)
 
 
 # openbox with one key of its own that turns full screen on and off, as a

@@ -402,9 +402,57 @@ def display_range(default=(100, 3000)):
     return int(parts[0]), int(parts[1])
 
 
+def lock_path(number):
+    return f"/tmp/.X{number}-lock"
+
+
+def socket_path(number):
+    return f"/tmp/.X11-unix/X{number}"
+
+
+def lock_owner(number):
+    """The process that a display number's lock file names; None without a
+    lock, 0 for a lock not (yet) holding a number, which counts as taken."""
+    try:
+        with open(lock_path(number)) as f:
+            text = f.read().strip()
+    except FileNotFoundError:
+        return None
+    return int(text) if text.isdigit() else 0
+
+
+def process_alive(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
+
+
 def display_free(number):
-    """No X server holds the number: neither its lock file nor its socket exists."""
-    return not os.path.exists(f"/tmp/.X{number}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{number}")
+    """No live X server holds the number. As an X server judges it: a lock
+    naming a process that has ended is stale, and so is the socket beside
+    it, and the server starting takes both over; without a lock, a socket
+    alone still counts as a server's."""
+    owner = lock_owner(number)
+    if owner is None:
+        return not os.path.exists(socket_path(number))
+    return owner != 0 and not process_alive(owner)
+
+
+def forget_server(number, pid):
+    """Removes the lock and socket that the X server `pid`, ended now, left
+    on its display number: one killed cannot remove them itself. A lock
+    that names another process is left alone, and so is its socket."""
+    if lock_owner(number) != pid or process_alive(pid):
+        return
+    for path in (lock_path(number), socket_path(number)):
+        try:
+            os.remove(path)
+        except FileNotFoundError:
+            pass
 
 
 def free_display_number(low, high):
@@ -432,16 +480,19 @@ class ReservedDisplay:
             number = random.randint(low, high)
             if not display_free(number):
                 continue
+            owner = lock_owner(number)
+            if owner is not None:
+                forget_server(number, owner)  # a dead server's: stale
             try:
-                fd = os.open(f"/tmp/.X{number}-lock", os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+                fd = os.open(lock_path(number), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
             except FileExistsError:
                 continue
             with os.fdopen(fd, "w") as f:
                 f.write(f"{os.getpid():10d}\n")
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                os.remove(f"/tmp/.X{number}-lock")
+            if os.path.exists(socket_path(number)):
+                os.remove(lock_path(number))
                 continue
-            self.lock, self.name = f"/tmp/.X{number}-lock", f":{number}"
+            self.lock, self.name = lock_path(number), f":{number}"
             return
         raise Failure("no free display number")
 
@@ -498,6 +549,7 @@ class Display:
             number = free_display_number(100, 3000)
             if number is None:
                 continue
+            self.number = number
             with open(self.log, "w") as log:
                 # Autorepeat off in practice: held keys must give one key-down.
                 # No cursor in the framebuffer: the one over the game's window
@@ -508,7 +560,7 @@ class Display:
                      "-noreset", "-nolisten", "tcp", "-br", "-nocursor", "-ardelay", "60000", "-arinterval", "60000",
                      *options],
                     stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-            socket = f"/tmp/.X11-unix/X{number}"
+            socket = socket_path(number)
             fb = os.path.join(self.fbdir, "Xvfb_screen0")
             deadline = time.monotonic() + 20
             while self.proc.poll() is None and not (os.path.exists(socket) and os.path.exists(fb)):
@@ -520,6 +572,8 @@ class Display:
                 break
             self.close()  # lost a race for that number, or it hung: try another
         else:
+            if not os.path.exists(self.log):
+                raise Failure("could not start Xvfb: no free display number")
             raise Failure(f"could not start Xvfb; its log: {open(self.log).read()}")
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("WAYLAND_DISPLAY", None)
@@ -632,6 +686,7 @@ class Display:
             self.map = None
         if self.proc is not None:
             end_process(self.proc)
+            forget_server(self.number, self.proc.pid)
         self.proc = None
 
 

@@ -11,6 +11,7 @@ needs is its own, started and ended here by PID.
 
 import ctypes
 import os
+import random
 import resource
 import signal
 import subprocess
@@ -19,7 +20,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktops_test  # noqa: E402
 from desktops_test import Driver, WaylandDriver, WaylandScreen, end_all, need, own_lines  # noqa: E402
-from harness import Game, Session, check, need_tools, run_main, visible_centre, wait_until, x11_libraries  # noqa: E402
+from harness import (Failure, Game, Session, check, forget_server, lock_owner, lock_path, need_tools,  # noqa: E402
+                     run_main, socket_path, visible_centre, wait_until, x11_libraries)
 
 
 class StdioGame(Game):
@@ -140,17 +142,45 @@ def in_classic(drv):
     drv.hold(["2"], lambda: drv.look("Classic") == ("board", frozenset()), "digit 2 to enter Classic")
 
 
+def session_on_stale_display(binary, assets):
+    """A session whose Xvfb is confined to a display number, above every
+    other the tests take, holding the lock and socket that a server killed
+    earlier would leave there (the lock names a process that has ended):
+    the Xvfb must take them over, as X allows."""
+    ended = subprocess.Popen(["true"])
+    ended.wait()
+    number = next((n for n in random.sample(range(6001, 9000), 50)
+                   if lock_owner(n) is None and not os.path.exists(socket_path(n))), None)
+    check(number is not None, "no free display number for a stale lock")
+    with open(lock_path(number), "x") as f:
+        f.write(f"{ended.pid:10d}\n")
+    open(socket_path(number), "w").close()
+    confined = os.environ.get("OXTAVEL_TEST_DISPLAYS")
+    os.environ["OXTAVEL_TEST_DISPLAYS"] = f"{number}-{number}"
+    try:
+        s = Session(binary, assets, 1024, 768)
+    except Failure as e:
+        raise Failure(f"no X server took over a dead one's lock on :{number}: {e}")
+    finally:
+        os.environ.pop("OXTAVEL_TEST_DISPLAYS")
+        if confined is not None:
+            os.environ["OXTAVEL_TEST_DISPLAYS"] = confined
+        forget_server(number, ended.pid)  # still there if no server took it
+    return s
+
+
 def case_x_server_killed(binary, assets):
     """The X server killed under a game: status 1 and the game's line
     naming the display; with stderr a pipe nobody reads or closed, status
-    1 too (not SIGPIPE)."""
-    for stdio in ({"dead_pipe": True}, {"closed": (2,)}, {}):
-        s = Session(binary, assets, 1024, 768)
+    1 too (not SIGPIPE). The first server starts where a dead one left its
+    lock and socket."""
+    for i, stdio in enumerate(({"dead_pipe": True}, {"closed": (2,)}, {})):
+        s = session_on_stale_display(binary, assets) if i == 0 else Session(binary, assets, 1024, 768)
         try:
             drv = Driver(s)
             start(drv, **stdio)
             in_classic(drv)
-            name = s.display.name
+            name, number, pid = s.display.name, s.display.number, s.display.proc.pid
             s.display.proc.kill()
             status = drv.game.wait_exit()
             if stdio:
@@ -159,6 +189,11 @@ def case_x_server_killed(binary, assets):
                 check_one_line(drv.game, status, f"oxtavel: lost the connection to the X display {name}")
         finally:
             s.close()
+        # A killed server cannot remove its lock and socket: the harness
+        # does, unless another server has taken the number since.
+        owner = lock_owner(number)
+        check(owner != pid and (owner is not None or not os.path.exists(socket_path(number))),
+              f"the killed X server's lock or socket on {name} is left")
 
 
 def case_compositor_killed(binary, assets):
