@@ -4,8 +4,60 @@
 # release drops the versions it replaces from the suite, so a pin that the
 # suite, its -updates or its -security no longer serves gives way to the
 # newest version they serve now, said in one line: Debian moving on never
-# fails a run. Every function takes APT_DIR, a folder of apt's own lists
-# and cache, so the machine's apt configuration and state stay as they are.
+# fails a run. Every function that reads the archive takes APT_DIR, a
+# folder of apt's own lists and cache, so the machine's apt configuration
+# and state stay as they are.
+
+# debian_suite [OS_RELEASE]: the codename of the Debian release this runs
+# on (bookworm, trixie), from /etc/os-release (or the file given), whose
+# pins the builds take (pins_SUITE, in scripts/web.d/versions.sh).
+debian_suite() {
+  local file="${1:-/etc/os-release}" codename
+  codename="$(. "$file" 2>/dev/null && echo "${VERSION_CODENAME:-}")"
+  if [[ "$codename" =~ ^[a-z]+$ ]] && declare -p "pins_$codename" >/dev/null 2>&1; then
+    echo "$codename"
+    return 0
+  fi
+  local pinned
+  pinned="$(compgen -A variable pins_ | sed 's/^pins_//' | tr '\n' ' ')"
+  echo "debian sources: no pins for this system's release (\"${codename:-none}\" in $file);" \
+    "pinned are Debian's ${pinned% }" >&2
+  return 1
+}
+
+# debian_pins SUITE NAME...: the pins (NAME=VERSION) of the source packages
+# named, from pins_SUITE, one a line.
+debian_pins() {
+  local suite="$1" name pin found
+  shift
+  declare -p "pins_$suite" >/dev/null 2>&1 || {
+    echo "debian sources: no pins for Debian's $suite" >&2
+    return 1
+  }
+  local pins="pins_${suite}[@]"
+  for name in "$@"; do
+    found=""
+    for pin in "${!pins}"; do
+      if [ "${pin%%=*}" = "$name" ]; then found="$pin"; fi
+    done
+    [ -n "$found" ] || {
+      echo "debian sources: no pin for $name in $suite's" >&2
+      return 1
+    }
+    echo "$found"
+  done
+}
+
+# debian_upstream_version VERSION: the upstream release a Debian version
+# packages, without its epoch, Debian revision or repacking marks
+# (1:1.3.dfsg+really1.3.1-1+deb13u1 is zlib 1.3.1).
+debian_upstream_version() {
+  local v="${1#*:}"
+  v="${v%-*}"
+  v="${v##*really}"
+  v="${v%%[+~]*}"
+  echo "${v%.dfsg*}"
+}
 
 debian_sources_apt() {
   local apt_dir="$1"

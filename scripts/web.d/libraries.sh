@@ -10,18 +10,35 @@ web_cache_dir() {
   echo "${OXTAVEL_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/oxtavel-web}"
 }
 
-# The version of each pinned source package that bookworm serves (see
-# scripts/lib/debian_sources.sh), as NAME=VERSION into web_versions; the
-# cache key is made of these, so a version taken instead of a pin has
-# libraries of its own.
+# The version of each pinned source package (web_libraries) that the
+# running release's suite serves (see scripts/lib/debian_sources.sh), as
+# NAME=VERSION into web_versions, and the suite into web_suite; the cache
+# key is made of these, so a version taken instead of a pin has libraries
+# of its own.
 web_resolve_versions() {
-  local apt_dir="$1" pin version
+  local apt_dir="$1" pin version pins
+  web_suite="$(debian_suite)" || return 1
+  pins="$(debian_pins "$web_suite" "${web_libraries[@]}")" || return 1
   debian_sources_update "$apt_dir" "$web_suite" || return 1
   web_versions=()
-  for pin in "${web_sources[@]}"; do
+  for pin in $pins; do
     version="$(debian_sources_version "$apt_dir" "$pin")" || return 1
     web_versions+=("${pin%%=*}=$version")
   done
+}
+
+# The upstream version of the source package NAME taken (web_versions),
+# which its .pc file and its notice name.
+web_upstream() {
+  local source
+  for source in "${web_versions[@]}"; do
+    if [ "${source%%=*}" = "$1" ]; then
+      debian_upstream_version "${source#*=}"
+      return 0
+    fi
+  done
+  echo "web: no version of $1 taken" >&2
+  return 1
 }
 
 # Unpacks the source packages of web_versions into DIR.
@@ -58,18 +75,22 @@ web_cflags=(-Oz -flto)
 
 web_build_zlib() {
   local src="$1" prefix="$2" work="$3"
+  local version
+  version="$(web_upstream zlib)" || return 1
   web_archive "$prefix" z "$work" "${web_cflags[@]}" -w -- "$src"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
   cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
-  web_pc "$prefix" zlib 1.2.13 "-I\${includedir}" -lz ""
+  web_pc "$prefix" zlib "$version" "-I\${includedir}" -lz ""
 }
 
 web_build_libpng() {
   local src="$1" prefix="$2" work="$3"
+  local version
+  version="$(web_upstream libpng1.6)" || return 1
   cp "$src/scripts/pnglibconf.h.prebuilt" "$prefix/include/pnglibconf.h"
   cp "$src/png.h" "$src/pngconf.h" "$prefix/include/"
   web_archive "$prefix" png16 "$work" "${web_cflags[@]}" -w -DPNG_ARM_NEON_OPT=0 -I"$prefix/include" -- \
     "$src"/{png,pngerror,pngget,pngmem,pngpread,pngread,pngrio,pngrtran,pngrutil,pngset,pngtrans,pngwio,pngwrite,pngwtran,pngwutil}.c
-  web_pc "$prefix" libpng 1.6.39 "-I\${includedir}" "-lpng16 -lz" zlib
+  web_pc "$prefix" libpng "$version" "-I\${includedir}" "-lpng16 -lz" zlib
 }
 
 # FreeType with only what an OpenType font of CFF outlines needs: the
@@ -79,6 +100,8 @@ web_build_libpng() {
 # the headers installed with it.
 web_build_freetype() {
   local src="$1" prefix="$2" work="$3"
+  local version
+  version="$(web_upstream freetype)" || return 1
   local inc="$prefix/include/freetype2"
   mkdir -p "$inc"
   cp -r "$src/include/." "$inc/"
@@ -99,7 +122,7 @@ web_build_freetype() {
   web_archive "$prefix" freetype "$work" "${web_cflags[@]}" -w -DFT2_BUILD_LIBRARY -I"$inc" -- \
     "$src"/src/base/{ftsystem,ftinit,ftdebug,ftbase,ftbbox}.c \
     "$src"/src/{sfnt/sfnt,cff/cff,psaux/psaux,psnames/psnames,pshinter/pshinter,smooth/smooth}.c
-  web_pc "$prefix" freetype2 2.12.1 "-I\${includedir}/freetype2" -lfreetype ""
+  web_pc "$prefix" freetype2 "$version" "-I\${includedir}/freetype2" -lfreetype ""
 }
 
 # HarfBuzz as its one-file build, with the FreeType functions the game uses,
@@ -107,12 +130,14 @@ web_build_freetype() {
 # only other kinds of font or other uses of the library need.
 web_build_harfbuzz() {
   local src="$1" prefix="$2" work="$3"
+  local version
+  version="$(web_upstream harfbuzz)" || return 1
   web_archive "$prefix" harfbuzz "$work" "${web_cflags[@]}" -w -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 \
     -DHB_TINY \
     -I"$prefix/include/freetype2" -- "$src/src/harfbuzz.cc"
   mkdir -p "$prefix/include/harfbuzz"
   cp "$src"/src/hb.h "$src"/src/hb-*.h "$prefix/include/harfbuzz/"
-  web_pc "$prefix" harfbuzz 6.0.0 "-I\${includedir}/harfbuzz" -lharfbuzz freetype2
+  web_pc "$prefix" harfbuzz "$version" "-I\${includedir}/harfbuzz" -lharfbuzz freetype2
 }
 
 # SDL's own CMake build with only what the game uses: video, events and

@@ -61,26 +61,32 @@ windows_licence() {
 
 windows_build_zlib() {
   local src="$1" prefix="$2" work="$3"
+  local version
+  version="$(web_upstream zlib)" || return 1
   windows_archive "$prefix" z "$work" -O2 -w -- "$src"/{adler32,compress,crc32,deflate,gzclose,gzlib,gzread,gzwrite,infback,inffast,inflate,inftrees,trees,uncompr,zutil}.c
   cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
-  windows_pc "$prefix" zlib 1.2.13 "-I\${includedir}" -lz ""
-  windows_licence "$prefix" zlib "zlib 1.2.13, under the zlib licence" "$src/LICENSE"
+  windows_pc "$prefix" zlib "$version" "-I\${includedir}" -lz ""
+  windows_licence "$prefix" zlib "zlib $version, under the zlib licence" "$src/LICENSE"
 }
 
 windows_build_libpng() {
   local src="$1" prefix="$2" work="$3"
+  local version
+  version="$(web_upstream libpng1.6)" || return 1
   cp "$src/scripts/pnglibconf.h.prebuilt" "$prefix/include/pnglibconf.h"
   cp "$src/png.h" "$src/pngconf.h" "$prefix/include/"
   windows_archive "$prefix" png16 "$work" -O2 -w -I"$prefix/include" -- \
     "$src"/{png,pngerror,pngget,pngmem,pngpread,pngread,pngrio,pngrtran,pngrutil,pngset,pngtrans,pngwio,pngwrite,pngwtran,pngwutil}.c
-  windows_pc "$prefix" libpng 1.6.39 "-I\${includedir}" -lpng16 zlib
-  windows_licence "$prefix" libpng "libpng 1.6.39, under the libpng licence" "$src/LICENSE"
+  windows_pc "$prefix" libpng "$version" "-I\${includedir}" -lpng16 zlib
+  windows_licence "$prefix" libpng "libpng $version, under the libpng licence" "$src/LICENSE"
 }
 
 # FreeType's own CMake build, reading compressed fonts through our zlib
 # (its bundled copy would clash with it at the link) and nothing else.
 windows_build_freetype() {
   local src="$1" prefix="$2" work="$3"
+  local version
+  version="$(web_upstream freetype)" || return 1
   cmake -G Ninja -S "$src" -B "$work/freetype" -DCMAKE_TOOLCHAIN_FILE="$windows_toolchain" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_C_FLAGS="${library_map_flags[*]} ${windows_hardening[*]}" \
@@ -91,29 +97,48 @@ windows_build_freetype() {
   windows_static_pc "$prefix/lib/pkgconfig/freetype2.pc"
   # Of FreeType's two licences, the FreeType Project's (FTL) applies: it
   # asks for the credit the notices give.
-  windows_licence "$prefix" FreeType "FreeType 2.12.1, under the FreeType Project licence (FTL)" "$src/docs/FTL.TXT"
+  windows_licence "$prefix" FreeType "FreeType $version, under the FreeType Project licence (FTL)" "$src/docs/FTL.TXT"
+}
+
+# The files a one-file build of HarfBuzz includes, sorted.
+windows_included() {
+  sed -n 's/^#include "\(.*\)"$/\1/p' "$1" | LC_ALL=C sort
 }
 
 # HarfBuzz as its one-file build, with the FreeType functions the game uses.
 windows_build_harfbuzz() {
   local src="$1" prefix="$2" work="$3"
+  local version
+  version="$(web_upstream harfbuzz)" || return 1
   windows_archive "$prefix" harfbuzz "$work" -O2 -w -std=c++11 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 \
     -I"$prefix/include/freetype2" -- "$src/src/harfbuzz.cc"
   mkdir -p "$prefix/include/harfbuzz"
   cp "$src"/src/hb.h "$src"/src/hb-*.h "$prefix/include/harfbuzz/"
-  windows_pc "$prefix" harfbuzz 6.0.0 "-I\${includedir}/harfbuzz" -lharfbuzz freetype2
+  windows_pc "$prefix" harfbuzz "$version" "-I\${includedir}/harfbuzz" -lharfbuzz freetype2
   # Its subsetter, with which the tests make fonts that lack a character:
-  # the files of its own, the rest being in the archive above.
+  # the files of its own, the rest being in the archive above. Which those
+  # are changes from release to release: they are the ones its one-file
+  # build with the subsetter has beyond the one without.
+  local subset
+  subset="$(comm -13 <(windows_included "$src/src/harfbuzz.cc") <(windows_included "$src/src/harfbuzz-subset.cc"))"
+  [ -n "$subset" ] || {
+    echo "windows: no files of the subsetter found in $src/src/harfbuzz-subset.cc" >&2
+    return 1
+  }
+  local files=()
+  mapfile -t files < <(sed "s|^|$src/src/|" <<<"$subset")
   windows_archive "$prefix" harfbuzz-subset "$work" -O2 -w -std=c++11 -fno-exceptions -fno-rtti -I"$src/src" -- \
-    "$src"/src/hb-subset{,-cff-common,-cff1,-cff2,-input,-plan,-repacker}.cc "$src/src/graph/gsubgpos-context.cc"
-  windows_pc "$prefix" harfbuzz-subset 6.0.0 "-I\${includedir}/harfbuzz" -lharfbuzz-subset harfbuzz
-  windows_licence "$prefix" HarfBuzz "HarfBuzz 6.0.0, under the MIT (\"Old MIT\") licence" "$src/COPYING"
+    "${files[@]}"
+  windows_pc "$prefix" harfbuzz-subset "$version" "-I\${includedir}/harfbuzz" -lharfbuzz-subset harfbuzz
+  windows_licence "$prefix" HarfBuzz "HarfBuzz $version, under the MIT (\"Old MIT\") licence" "$src/COPYING"
 }
 
 # SDL's own CMake build with only what the game uses: video (with its
 # message box), events and timers.
 windows_build_sdl() {
   local src="$1" prefix="$2" work="$3"
+  local version
+  version="$(web_upstream libsdl2)" || return 1
   local off=() o
   for o in AUDIO JOYSTICK HAPTIC HIDAPI POWER SENSOR LOCALE MISC RENDER OPENGL OPENGLES VULKAN DIRECTX WASAPI \
     XINPUT RENDER_D3D TEST FILESYSTEM; do
@@ -131,8 +156,8 @@ windows_build_sdl() {
   local system
   system="$(sed -n 's/^Libs\(\.private\)\{0,1\}://p' "$prefix/lib/pkgconfig/sdl2.pc" | tr ' ' '\n' |
     grep -vx -e '' -e '-L.*' -e -lmingw32 -e -mwindows -e -lSDL2 | awk '!seen[$0]++' | tr '\n' ' ')"
-  windows_pc "$prefix" sdl2 2.26.5 "-I\${includedir} -I\${includedir}/SDL2" "-lSDL2 $system" ""
-  windows_licence "$prefix" SDL2 "SDL 2.26.5, under the zlib licence" "$src/LICENSE.txt"
+  windows_pc "$prefix" sdl2 "$version" "-I\${includedir} -I\${includedir}/SDL2" "-lSDL2 $system" ""
+  windows_licence "$prefix" SDL2 "SDL $version, under the zlib licence" "$src/LICENSE.txt"
 }
 
 # GoogleTest for the unit tests, from the sources Debian's googletest
