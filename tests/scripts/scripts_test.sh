@@ -6,6 +6,8 @@
 #   unknown    a stage that does not exist: one line, status 2
 #   no-tests   a stage whose CTest filter matches no test fails the run
 #   tests      one whose filter matches a passing test passes it
+#   play-help     scripts/play --help: its usage, status 0, nothing built
+#   play-unknown  an unknown option: one line naming it, status 2
 # Usage: scripts_test.sh ROOT CTEST CASE   (ROOT the source tree)
 set -euo pipefail
 root="$1" ctest="$2" case="$3"
@@ -67,6 +69,25 @@ case "$case" in
     run env OXTAVEL_BUILD="$work/build" "$work/tree/scripts/test"
     [ "$status" -eq 0 ] || fail "a stage whose one test passed failed the run ($status)"
     grep -qx 'stages: 1 passed, 0 failed, .*' <<<"$out" || fail "no closing line for one stage passed"
+    ;;
+  play-help | play-unknown)
+    # scripts/play in a tree of its own, with a cmake that notes any call:
+    # neither case may build or start anything.
+    mkdir -p "$work/tree/scripts" "$work/bin"
+    ln -s "$root/scripts/play" "$work/tree/scripts/play"
+    ln -s "$root/scripts/lib" "$work/tree/scripts/lib"
+    printf '#!/bin/sh\ntouch "%s/built"\n' "$work" >"$work/bin/cmake"
+    chmod +x "$work/bin/cmake"
+    if [ "$case" = play-help ]; then
+      run env PATH="$work/bin:$PATH" DISPLAY=:0 "$work/tree/scripts/play" --help
+      [ "$status" -eq 0 ] || fail "--help exited with $status"
+      grep -q '^  scripts/play --help' <<<"$out" || fail "--help printed no usage: $out"
+    else
+      run env PATH="$work/bin:$PATH" DISPLAY=:0 "$work/tree/scripts/play" --fast
+      [ "$status" -eq 2 ] || fail "an unknown option exited with $status, not 2"
+      [ "$out" = "play: unknown option --fast (usage: scripts/play [--help])" ] || fail "it said: $out"
+    fi
+    [ ! -e "$work/built" ] && [ ! -e "$work/tree/build-play" ] || fail "it built the game"
     ;;
   *)
     fail "no case $case"
