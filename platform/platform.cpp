@@ -18,7 +18,7 @@ void bind(Platform* platform) { bound = platform; }
 
 void fail(const std::string& line) {
   if (bound) bound->fail(line);
-  std::fprintf(stderr, "oxtavel: %s\n", line.c_str());
+  std::fprintf(stderr, "oxtavel: %s\n", one_line(line).c_str());
   std::exit(1);
 }
 

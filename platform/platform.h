@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/one_line.h"
 
 namespace platform {
 
@@ -97,10 +98,12 @@ class Platform {
     fail(data_file_complaint(name, data_folder(), reason));
   }
   // The one way the program ends on a failure: the display shut down, the
-  // line (after "oxtavel: ") shown where the player sees it, status 1.
+  // line (after "oxtavel: ") shown where the player sees it, status 1. The
+  // line may hold a folder's name or a library's words: it is shown as one
+  // line of UTF-8 whatever they hold.
   [[noreturn]] void fail(const std::string& line) {
     shutdown_display();
-    report_failure(line);
+    report_failure(one_line(line));
     end_process(1);
     std::abort();
   }

@@ -3,9 +3,7 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/random_choice.h"
@@ -17,6 +15,8 @@
 #include "platform/sdl/present_trace.h"
 #include "platform/sdl/translate_event.h"
 #include "platform/sdl/video_driver.h"
+#include "platform/stderr_line.h"
+#include "platform/working_folder.h"
 
 namespace platform {
 namespace {
@@ -203,16 +203,14 @@ std::vector<std::uint8_t> SdlPlatform::read_data_file(const std::string& name) {
   return bytes;
 }
 
-std::string SdlPlatform::data_folder() {
-  // The folder as the game sees it: the name alone does not say where it
-  // looked. In UTF-8, as stderr and Windows' message box take it, not the
-  // system's narrow code page, which could not hold every folder's name.
-  std::error_code failed;
-  const std::u8string folder = std::filesystem::current_path(failed).u8string();
-  return failed ? "" : std::string(folder.begin(), folder.end());
-}
+std::string SdlPlatform::data_folder() { return working_folder(); }
 
-void SdlPlatform::report_failure(const std::string& line) { std::fprintf(stderr, "oxtavel: %s\n", line.c_str()); }
+void SdlPlatform::report_failure(const std::string& line) {
+  // A stderr that takes nothing (a full pipe, a stopped terminal) must not
+  // hold the exit: the window is already gone.
+  const std::string whole = "oxtavel: " + line + "\n";
+  write_stderr_line(whole.data(), whole.size());
+}
 
 void SdlPlatform::shutdown_display() {
   // A connection found broken takes no more requests: the process's end
