@@ -34,6 +34,17 @@ TEST(VideoDriver, AskedForMeansNamedWholeInTheList) {
     EXPECT_EQ(platform::asked_for(c.driver, c.asked), c.named) << c.driver << " in \"" << c.asked << "\"";
 }
 
+TEST(VideoDriver, AScreenMayBeChosenUnlessOnlyDriversThatShowNothingAreAsked) {
+  struct Case {
+    const char* asked;
+    bool may;
+  };
+  for (Case c : {Case{"", true}, Case{"x11", true}, Case{"wayland,x11", true}, Case{"dummy,x11", true},
+                 Case{"offscreen,wayland", true}, Case{"dummy", false}, Case{"DUMMY", false}, Case{"offscreen", false},
+                 Case{"evdev", false}, Case{"dummy,offscreen", false}})
+    EXPECT_EQ(platform::may_choose_a_screen(c.asked), c.may) << '"' << c.asked << '"';
+}
+
 TEST(VideoDriver, OnlyX11WindowsAndTheBrowserHaveAPlainSurfaceOfTheirOwn) {
   for (const char* driver : {"x11", "X11", "windows", "emscripten", "Emscripten"})
     EXPECT_TRUE(platform::has_plain_surface(driver)) << driver;

@@ -24,6 +24,12 @@ inline constexpr char window_icon_file[] = "Oxtavel.Icon.png";
 // SDL_VIDEO_WAYLAND_WMCLASS) wins.
 void name_the_application();
 
+// Gives an X11 window, before it is mapped, the class of
+// name_the_application() as both parts of WM_CLASS, as SDL2 does itself:
+// SDL3 (under sdl2-compat) names the instance part after the executable.
+// Does nothing on any other system.
+void name_the_window(SDL_Window* window);
+
 // The icon in that file, or an empty picture when it is missing or not a
 // usable PNG: the icon is the desktop's decoration, not part of the game,
 // so without it the game plays on with whatever icon the desktop gives.

@@ -19,4 +19,27 @@ int display_depth(SDL_Window* window) {
   return 0;
 }
 
+int x11_display_depth() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return 0;
+  const int depth = DefaultDepth(display, DefaultScreen(display));
+  XCloseDisplay(display);
+  return depth;
+#else
+  return 0;
+#endif
+}
+
+bool drawable_depth(int depth) {
+  for (int known : {15, 16, 24, 30, 32})
+    if (depth == known) return true;
+  return false;
+}
+
+std::string undrawable_depth(int depth) {
+  return "the display has " + std::to_string(depth) +
+         " bits a pixel, which the game cannot draw on: it needs a depth of 15, 16, 24, 30 or 32";
+}
+
 }  // namespace platform

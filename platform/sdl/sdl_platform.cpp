@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/random_choice.h"
 #include "platform/read_file.h"
@@ -15,6 +16,7 @@
 #include "platform/sdl/present_trace.h"
 #include "platform/sdl/translate_event.h"
 #include "platform/sdl/video_driver.h"
+#include "platform/sdl/wayland_log.h"
 #include "platform/stderr_line.h"
 #include "platform/working_folder.h"
 
@@ -44,6 +46,19 @@ std::string unreached_displays() {
   return (count == 2 ? "neither " : "") + named + (count == 2 ? " could be reached" : " could not be reached");
 }
 
+void start_video(const std::string& asked) {
+  constexpr Uint32 parts = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS;
+  const QuietWaylandProbe quiet;
+  if (SDL_Init(parts) == 0) return;
+  // SDL2 falls back on its offscreen driver when it reaches no display;
+  // SDL3 (under sdl2-compat) gives up instead. Taking the same fallback
+  // gives the same line for no display on both.
+  if (!asked.empty()) die("cannot start the display");
+  const std::string why = SDL_GetError();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_Init(parts) != 0) fail_step("cannot start the display", "cannot start the display: " + why);
+}
+
 class SdlWindowSurface final : public SurfaceSource {
  public:
   explicit SdlWindowSurface(SDL_Window* window) : window_(window) {}
@@ -68,13 +83,24 @@ void SdlPlatform::init_media() {
   // and it may pause in between, leaving no other program the pointer.
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   name_the_application();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) die("cannot start the display");
+  const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const std::string asked = hint ? hint : "";
+  // With too few files free no display can be reached, and some of SDL's
+  // libraries crash trying (libdecor, under SDL 2.32 and SDL3).
+  if (may_choose_a_screen(asked)) {
+    const std::string files = too_few_files_free();
+    if (!files.empty()) fail("cannot reach the display: " + files);
+  }
+  if (asked.empty() || asked_for("x11", asked)) {
+    const int depth = x11_display_depth();
+    if (depth > 0 && !drawable_depth(depth)) fail(undrawable_depth(depth));
+  }
+  start_video(asked);
   const char* chosen = SDL_GetCurrentVideoDriver();
   const std::string driver = chosen ? chosen : "";
   // With no display to reach, SDL falls back to a driver that shows nothing
   // and the game would spin unseen: unless that driver was asked for.
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (!shows_a_screen(driver) && !asked_for(driver, asked ? asked : ""))
+  if (!shows_a_screen(driver) && !asked_for(driver, asked))
     fail_step("cannot reach the display",
               "no display to play on (SDL chose its \"" + driver + "\" driver; " + unreached_displays() + ")");
   if (driver == "x11") watch_x11_connection();
@@ -94,27 +120,38 @@ Size SdlPlatform::desktop_size() {
 }
 
 void SdlPlatform::open_window(Size size) {
-  window_ =
-      SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, window_flags());
+  // An X11 window takes its class before it is mapped, which is when a
+  // window manager reads it, and SDL may replace the window while it makes
+  // the surface (for its own path): shown once that is done, and named.
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  const bool x11 = chosen && std::string_view(chosen) == "x11";
+  const std::uint32_t flags = window_flags() | (x11 ? SDL_WINDOW_HIDDEN : 0);
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, flags);
   if (!window_) die("cannot open the full-screen window");
-  watch_window(window_);
   give_window_its_icon(window_);
   // SDL's plain X11 surface knows the formats of depths 15, 16, 24 and 32
   // (the canvas draws on a frame of its own and converts where the depth is
   // not 24 or 32); for the others it names none. Of those, SDL's own path
-  // serves depth 30; nothing serves a palette. A value the user set in the
-  // environment still wins.
-  const bool known = SDL_GetWindowPixelFormat(window_) != SDL_PIXELFORMAT_UNKNOWN;
+  // serves depth 30; nothing serves a palette. SDL3 (under sdl2-compat)
+  // names depth 30's format, but takes its pixels for HDR10's and converts
+  // the game's colours into them: its own path draws them as they are. A
+  // value the user set in the environment still wins.
+  const Uint32 format = SDL_GetWindowPixelFormat(window_);
+  const bool known = format != SDL_PIXELFORMAT_UNKNOWN && SDL_PIXELLAYOUT(format) != SDL_PACKEDLAYOUT_2101010;
   if (!known) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
   source_ = surface_source(window_);
   surface_ = std::make_unique<WindowSurface>(*source_);
   std::string error;
-  if (surface_->open(size, error)) return;
-  const int depth = display_depth(window_);
-  if (!known && depth > 0)
-    fail("the display has " + std::to_string(depth) +
-         " bits a pixel, which the game cannot draw on: it needs a depth of 15, 16, 24, 30 or 32");
-  fail_step("cannot open the full-screen window", error);
+  if (!surface_->open(size, error)) {
+    const int depth = display_depth(window_);
+    if (!known && depth > 0) fail(undrawable_depth(depth));
+    fail_step("cannot open the full-screen window", error);
+  }
+  if (x11) {
+    name_the_window(window_);
+    SDL_ShowWindow(window_);
+  }
+  watch_window(window_);
 }
 
 std::uint32_t SdlPlatform::window_flags() const { return SDL_WINDOW_FULLSCREEN_DESKTOP; }

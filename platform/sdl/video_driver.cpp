@@ -35,6 +35,16 @@ bool asked_for(std::string_view driver, std::string_view asked) {
   }
 }
 
+bool may_choose_a_screen(std::string_view asked) {
+  for (;;) {
+    const std::size_t comma = asked.find(',');
+    const std::string_view name = asked.substr(0, comma);
+    if (name.empty() || shows_a_screen(name)) return true;
+    if (comma == std::string_view::npos) return false;
+    asked.remove_prefix(comma + 1);
+  }
+}
+
 bool has_plain_surface(std::string_view driver) {
   // Windows' GDI bitmap and the browser's canvas take a plain surface's
   // pixels as they are too.

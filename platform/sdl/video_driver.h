@@ -18,6 +18,11 @@ bool shows_a_screen(std::string_view driver);
 // user's SDL_VIDEODRIVER, empty when unset).
 bool asked_for(std::string_view driver, std::string_view asked);
 
+// True when SDL, asked for `asked` (the user's SDL_VIDEODRIVER, empty when
+// unset), may choose a driver that shows a screen: unless every name in
+// the list is of a driver that shows nothing.
+bool may_choose_a_screen(std::string_view asked);
+
 // True for the drivers that show a window through a plain surface of their
 // own (x11's shared memory, Windows' GDI bitmap, the browser's canvas).
 // Wayland has none: SDL reaches its windows only through its texture path.
