@@ -13,7 +13,6 @@
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/display_depth.h"
 #include "platform/sdl/open_files.h"
-#include "platform/sdl/present_trace.h"
 #include "platform/sdl/translate_event.h"
 #include "platform/sdl/video_driver.h"
 #include "platform/sdl/wayland_log.h"
@@ -76,8 +75,6 @@ SdlPlatform::SdlPlatform() : random_(std::random_device{}()) {}
 SdlPlatform::~SdlPlatform() = default;
 
 void SdlPlatform::init_media() {
-  std::string error;
-  if (!PresentTrace::from_environment(trace_, error)) fail(error);
   // SDL holds the pointer from a button's press until its next look at the
   // events, to see where it is released; the game looks only at presses,
   // and it may pause in between, leaving no other program the pointer.
@@ -166,12 +163,10 @@ Canvas& SdlPlatform::canvas() { return surface_->canvas(); }
 
 void SdlPlatform::present() {
   std::string error;
-  if (trace_) trace_->before();
   if (!surface_->present(error)) {
     fail_if_display_lost();
     fail(error);
   }
-  if (trace_) trace_->after(SDL_GetWindowSurface(window_));
 }
 
 void SdlPlatform::fail_if_display_lost() {

@@ -15,8 +15,6 @@ struct SDL_Window;
 
 namespace platform {
 
-class PresentTrace;
-
 class SdlPlatform : public Platform {
  public:
   SdlPlatform();
@@ -57,7 +55,6 @@ class SdlPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SurfaceSource> source_;
   std::unique_ptr<WindowSurface> surface_;
-  std::unique_ptr<PresentTrace> trace_;
   std::mt19937 random_;
 };
 

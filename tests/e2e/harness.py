@@ -724,9 +724,28 @@ def find_stable_window(game, what, search, timeout):
     return wait_until(what, stable, timeout=timeout, interval=0.05)
 
 
+def shim(name, binary):
+    """The path of the shim NAME (tests/e2e/shims), which a test preloads
+    into the game: in the folder OXTAVEL_E2E_SHIMS names, as CTest sets it,
+    else in the build that holds the game; None where it was not built."""
+    folder = os.environ.get("OXTAVEL_E2E_SHIMS") or os.path.join(os.path.dirname(os.path.abspath(binary)),
+                                                                   "tests", "e2e", "shims")
+    path = os.path.join(folder, f"{name}.so")
+    return path if os.path.exists(path) else None
+
+
+def preloading(env, *shims):
+    """env with the shims given (paths; None for one not built) preloaded
+    into the program ahead of what LD_PRELOAD held already."""
+    paths = [path for path in shims if path is not None]
+    if paths:
+        env = dict(env, LD_PRELOAD=":".join(paths + [p for p in [env.get("LD_PRELOAD")] if p]))
+    return env
+
+
 def read_presents(path):
-    """Each new frame a game has noted in its present trace so far, in
-    order, as the (start, end) of its present in seconds of its monotonic
+    """Each new frame noted in a present times file so far, in order, as
+    the (start, end) of its present in seconds of the game's monotonic
     clock, which is time.monotonic() where the game runs natively."""
     try:
         with open(path) as f:
@@ -738,16 +757,22 @@ def read_presents(path):
 
 
 class Game:
-    """The built game, run in a folder holding the data files given. It
-    notes the times of the new frames it presents in a file of the
-    session's (OXTAVEL_PRESENT_TRACE, read by the SDL binding), so that a
-    test can judge its pauses by the game's own clock."""
+    """The built game, run in a folder holding the data files given. The
+    present_times shim, preloaded, notes the times of the new frames it
+    presents in a file of the session's, so that a test can judge its
+    pauses by the game's own clock; without the shim, none are noted.
+    `shims` names further shims a case needs, which must have been built;
+    `env` adds to the environment."""
 
-    def __init__(self, binary, display, datadir, workdir):
+    def __init__(self, binary, display, datadir, workdir, shims=(), env=None):
         self.display = display
         self.err_path = os.path.join(workdir, "game.stderr")
         self.trace_path = os.path.join(workdir, "presents.trace")
-        env = dict(display.env, OXTAVEL_PRESENT_TRACE=self.trace_path)
+        needed = [shim(name, binary) for name in shims]
+        missing = [name for name, path in zip(shims, needed) if path is None]
+        check(not missing, f"the shims {missing} were not built beside {binary}")
+        env = preloading(dict(display.env, OXTAVEL_E2E_PRESENT_TIMES=self.trace_path, **(env or {})),
+                         shim("present_times", binary), *needed)
         self.launched = time.monotonic()
         with open(self.err_path, "w") as err:
             self.proc = subprocess.Popen([binary], cwd=datadir, env=env, stdin=subprocess.DEVNULL,
@@ -804,8 +829,9 @@ class Session:
             shutil.rmtree(self.workdir, ignore_errors=True)
             raise
 
-    def start_game(self):
-        self.game = Game(self.binary, self.display, self.datadir, self.workdir)
+    def start_game(self, **options):
+        """The game started on the session's display; options as Game's."""
+        self.game = Game(self.binary, self.display, self.datadir, self.workdir, **options)
         return self.game
 
     def close(self):

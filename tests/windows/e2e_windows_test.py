@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import e2e_test  # noqa: E402
 from desktops_test import start_openbox  # noqa: E402
 from harness import (CAPTION, Display, Layout, check, end_process, find_stable_window, need_tools,  # noqa: E402
-                     read_presents, run_main, wait_until)
+                     run_main, wait_until)
 from e2e_test import run_case  # noqa: E402
 
 # The title of the game's message box, which is not the window's caption.
@@ -37,10 +37,9 @@ class WineGame:
     def __init__(self, wine_run, wine_dir, exe, cwd, display, workdir, wine_debug=None):
         self.display = display
         self.err_path = os.path.join(workdir, "game.stderr")
-        # Wine's monotonic clock is the harness's where it serves the
-        # game's; the driver checks that before it trusts the times noted.
-        self.trace_path = os.path.join(workdir, "presents.trace")
-        env = dict(display.env, OXTAVEL_PRESENT_TRACE=self.trace_path)
+        # Nothing reaches into the static exe to note its present times:
+        # the wall clock judges its pauses.
+        env = dict(display.env)
         if wine_debug:
             env["OXTAVEL_WINEDEBUG"] = wine_debug
         self.launched = time.monotonic()
@@ -51,9 +50,6 @@ class WineGame:
 
     def stderr(self):
         return open(self.err_path, errors="replace").read()
-
-    def presents(self):
-        return read_presents(self.trace_path)
 
     def running(self):
         return self.proc.poll() is None
