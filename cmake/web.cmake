@@ -80,7 +80,7 @@ set_property(TARGET oxtavel_web APPEND PROPERTY LINK_DEPENDS "${oxtavel_package_
 
 # The page, its icons, and a service worker naming every file of the site
 # and a cache named after their content.
-set(oxtavel_page_files index.html page.js page.css oxtavel.webmanifest)
+set(oxtavel_page_files index.html page.js page.css oxtavel.webmanifest timer-worker.js)
 set(oxtavel_icons oxtavel-192.png oxtavel-512.png oxtavel-maskable-512.png)
 set(oxtavel_page_inputs)
 foreach(file IN LISTS oxtavel_page_files)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/web/web_platform.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -27,6 +28,55 @@ EM_JS(void, wait_for_next_frame, (), {
 });
 // clang-format on
 
+// A pause waits on the worker's timer (timer-worker.js): a hidden tab may
+// hold the page's own timers to one a second (Firefox does), a worker's
+// keep their time. The page's own timer stands by, in case the worker
+// could not start (its file missing, a policy refusing it): whichever
+// fires first ends the pause, as emscripten_sleep ends it.
+// clang-format off
+EM_JS(void, start_clock, (), {
+  var clock = null;
+  try {
+    clock = new Worker('timer-worker.js');
+    clock.onmessage = function(event) {
+      if (clock.wake && event.data === clock.id) clock.wake();
+    };
+  } catch (error) {
+    clock = null;
+  }
+  Module['oxtavelClock'] = clock;
+});
+
+EM_JS(void, wait_on_clock, (int milliseconds), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var clock = Module['oxtavelClock'];
+    var fallback;
+    var wake = function() {
+      if (clock) clock.wake = null;
+      clearTimeout(fallback);
+      callUserCallback(wakeUp);
+    };
+    fallback = setTimeout(wake, milliseconds);
+    if (!clock) return;
+    clock.id = (clock.id || 0) + 1;
+    clock.wake = wake;
+    clock.postMessage({id: clock.id, ms: milliseconds});
+  });
+});
+
+// SDL's backend learns where the pointer is only from mousemove and
+// mouseenter: a press with no move before it (a pen, an assistive click, a
+// scripted press) would be handled where the pointer was last seen. Before
+// any of SDL's listeners, on the window, each press on the canvas first
+// moves SDL's pointer to where it is made.
+EM_JS(void, move_to_presses, (), {
+  var canvas = Module['canvas'];
+  addEventListener('mousedown', function(event) {
+    if (event.target === canvas) canvas.dispatchEvent(new MouseEvent('mousemove', event));
+  }, true);
+});
+// clang-format on
+
 // page.js gives the live region its text.
 EM_JS(void, speak_in_page, (const char* line), {
   if (window.oxtavelSpeak) window.oxtavelSpeak(UTF8ToString(line));
@@ -43,7 +93,10 @@ Size screen_within(Size viewport) {
   return {width, height};
 }
 
-WebPlatform::WebPlatform() : canvas_(damage_) {}
+WebPlatform::WebPlatform() : canvas_(damage_) {
+  start_clock();
+  move_to_presses();
+}
 
 Canvas& WebPlatform::canvas() { return canvas_.on(SdlPlatform::canvas()); }
 
@@ -57,6 +110,12 @@ std::vector<EventType> WebPlatform::take_events() {
 Size WebPlatform::desktop_size() { return screen_within({viewport_width(), viewport_height()}); }
 
 void WebPlatform::speak(const std::string& line) { speak_in_page(line.c_str()); }
+
+void WebPlatform::pause(int milliseconds) {
+  // What is waiting goes into SDL's queue first, as on the desktop.
+  SDL_PumpEvents();
+  wait_on_clock(milliseconds);
+}
 
 std::string WebPlatform::data_folder() { return "the site's oxtavel.data"; }
 

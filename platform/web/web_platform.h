@@ -29,6 +29,8 @@ class WebPlatform final : public SdlPlatform {
   std::vector<EventType> take_events() override;
   // Into the page's live region, for screen readers.
   void speak(const std::string& line) override;
+  // On a worker's timer, which keeps its time in a hidden tab.
+  void pause(int milliseconds) override;
   // The files are not in a folder of the visitor's: they came in the
   // site's data package.
   std::string data_folder() override;

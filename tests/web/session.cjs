@@ -143,7 +143,7 @@ class Session {
   // or 'firefox'), mobile (a phone's touch screen), server (the server's
   // options), host (a server of the test's own instead, with listen() and
   // close(): misbehaving_server.cjs), userDataDir (a profile that outlives
-  // the browser).
+  // the browser), launch (more of puppeteer's launch options).
   constructor(site, width, height, scale = 1, options = {}) {
     this.site = site;
     this.W = width;
@@ -175,6 +175,7 @@ class Session {
       defaultViewport: {width: this.W, height: this.H, deviceScaleFactor: this.scale, isMobile: mobile,
                         hasTouch: mobile},
       ...(this.options.userDataDir ? {userDataDir: this.options.userDataDir} : {}),
+      ...(this.options.launch || {}),
     });
     this.browserProcess = this.browser.process();
     this.page = await this.browser.newPage();

@@ -9,6 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const {Failure, check, sleep, waitUntil, withSession} = require('./session.cjs');
+const {visibleCentre} = require('./layout.cjs');
 const {MisbehavingServer} = require('./misbehaving_server.cjs');
 
 const CLOSING_LINE = 'Oxtavel has closed. Reload the page to play again.';
@@ -481,6 +482,115 @@ const pageCases = {
     await s.waitView('the Classic board once the page is seen again', 'board3:');
   },
 
+  // Hidden behind another tab, the page keeps the game's pauses, which a
+  // browser may stretch there (Firefox holds a hidden page's timers to one
+  // a second): in 3-Player the two computers' marks 500 ms apart, a pause
+  // begun once the page was hidden; in Local PvP the finished board's
+  // second and the message's 1.5 s, then the board again.
+  async hidden(s) {
+    await s.page.evaluateOnNewDocument(`document.addEventListener('visibilitychange', () => {
+      if (document.hidden) window.__hiddenAt = performance.now(); });`);
+    await start(s);
+    const other = await s.browser.newPage();
+    await other.goto('about:blank');
+    const shown = async (visible) => {
+      await (visible ? s.page : other).bringToFront();
+      await waitUntil(`the page ${visible ? 'seen' : 'hidden'}`, () => s.page.evaluate(
+        (want) => document.visibilityState === want, visible ? 'visible' : 'hidden'));
+    };
+    await shown(true);
+    // A click, seen through to its first mark, then the page hidden; the
+    // views from the click on, once done(their names) holds.
+    const hiddenAfter = async (rect, marked, done) => {
+      const from = await s.viewCount();
+      await s.click(rect);
+      await waitUntil('the click\'s mark', async () => marked(await s.look()));
+      await shown(false);
+      const views = await waitUntil('the screens that follow', async () => {
+        const vs = await s.views(from);
+        return done(vs.map((v) => v.view)) && vs;
+      });
+      const hiddenAt = await s.page.evaluate(() => window.__hiddenAt);
+      await shown(true);
+      return {views, hiddenAt};
+    };
+    await s.click(s.l.play_three_mode);
+    await s.waitView('the 3-Player board', 'board4:');
+    // Two rounds of three marks cannot end the game.
+    let counted = 0;
+    for (let round = 0; round < 2; round++) {
+      const before = marksOf(await s.look());
+      const n = [...Array(16).keys()].map((i) => i + 1).find((c) => !before.includes(c));
+      const count = (v) => (marksOf(v) || []).length;
+      const {views, hiddenAt} = await hiddenAfter(s.l.cells[4][n - 1], (v) => (marksOf(v) || []).includes(n),
+                                                  (names) => names.some((v) => count(v) === before.length + 3));
+      const [x, o, a] = [1, 2, 3].map((k) => views.find((v) => count(v.view) === before.length + k));
+      check(x && o && a, `after a click on cell ${n} the screen went through ${views.map((v) => v.view)}`);
+      checkInterval('o\'s mark after x', x.t, o.t, 500);
+      checkInterval('a\'s mark after o', o.t, a.t, 500);
+      console.log(`hidden ${(hiddenAt - x.t).toFixed(0)} ms after x's mark`);
+      if (hiddenAt < o.t) counted++;
+    }
+    check(counted > 0, 'the page was hidden only after the computers\' pauses had begun: nothing was measured hidden');
+    await s.click(s.l.close);
+    await s.waitView('the menu', 'menu');
+    await s.hold(['Digit3'], async () => (await s.look()) === 'board3:', 'Digit3 to enter Local PvP');
+    for (const n of [1, 4, 2, 5]) {
+      await s.click(s.l.cells[3][n - 1]);
+      await s.waitView(`a mark in cell ${n}`, new RegExp(`^board3:.*\\b${n}\\b`));
+    }
+    const again = (names) => names.indexOf('board3:', names.indexOf('message')) > names.indexOf('message');
+    const {views} = await hiddenAfter(s.l.cells[3][2], (v) => v === 'board3:1,2,3,4,5',
+                                      (names) => names.includes('message') && again(names));
+    const names = views.map((v) => v.view);
+    const won = names.indexOf('board3:1,2,3,4,5');
+    const end = names.indexOf('message');
+    check(won >= 0 && end > won && names[end + 1] === 'board3:',
+          `after the winning move, hidden, the screen went through ${names}`);
+    checkInterval('the finished board, hidden', views[won].t, views[end].t, 1000);
+    checkInterval('the message, hidden', views[end].t, views[end + 1].t, 1500);
+    await other.close();
+  },
+
+  // A press with no move before it (a pen, an assistive click, a press
+  // sent by a script) lands where it is made, not where the pointer was
+  // last seen: each of them enters Local PvP by its button and marks the
+  // cells pressed. Firefox moves the pointer before every press it is
+  // sent, so there the press is the page's own events.
+  async press(s) {
+    await start(s);
+    const at = async (rect) => s.toPage(...visibleCentre(rect, s.l.W, s.l.H));
+    const cdp = s.engine === 'chromium' ? await s.page.createCDPSession() : null;
+    const sent = (pointerType) => async (x, y) => {
+      for (const type of ['mousePressed', 'mouseReleased'])
+        await cdp.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0,
+                                                    clickCount: 1, pointerType});
+    };
+    const scripted = (x, y) => s.page.evaluate((cx, cy) => {
+      const target = document.elementFromPoint(cx, cy);
+      for (const [type, buttons] of [['pointerdown', 1], ['mousedown', 1], ['pointerup', 0], ['mouseup', 0], ['click', 0]]) {
+        const init = {bubbles: true, cancelable: true, composed: true, view: window, clientX: cx, clientY: cy,
+                      screenX: cx, screenY: cy, button: 0, buttons};
+        target.dispatchEvent(type.startsWith('pointer') ? new PointerEvent(type, {...init, pointerType: 'mouse'})
+                                                       : new MouseEvent(type, init));
+      }
+    }, x, y);
+    const presses = cdp ? [['a mouse press', sent('mouse')], ['a pen press', sent('pen')],
+                           ['a scripted press', scripted]]
+                        : [['a scripted press', scripted]];
+    for (const [what, press] of presses) {
+      await press(...await at(s.l.play_local_mode));
+      await s.waitView(`the Local PvP board after ${what} on its button`, 'board3:');
+      await press(...await at(s.l.cells[3][8]));
+      await s.waitView(`an x in cell 9 after ${what} on it`, 'board3:9');
+      await press(...await at(s.l.cells[3][0]));
+      await s.waitView(`an o in cell 1 after ${what} on it`, 'board3:1,9');
+      await s.click(s.l.close);
+      await s.waitView('the menu after the close button', 'menu');
+    }
+    if (cdp) await cdp.detach();
+  },
+
   // Served with a strict Content-Security-Policy, the page is the same and
   // nothing is refused.
   async csp(s) {
@@ -642,6 +752,8 @@ async function main() {
   }
   const scale = {sharp: 2, phone: 3}[kind] || 1;
   const options = {engine, mobile: kind === 'phone'};
+  // Chromium as a visitor has it, its hidden pages' timers held back.
+  if (kind === 'hidden' && engine === 'chromium') options.launch = {ignoreDefaultArgs: ['--disable-background-timer-throttling']};
   if (kind === 'csp') {
     options.host = new MisbehavingServer(site);
     options.host.headers['Content-Security-Policy'] = STRICT_POLICY;
