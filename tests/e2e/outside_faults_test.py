@@ -43,10 +43,16 @@ class StdioGame(Game):
             if limit_files is not None:
                 resource.setrlimit(resource.RLIMIT_NOFILE, (limit_files, limit_files))
 
+        self.closed = closed
         reader = writer = None
         if dead_pipe:
             reader, writer = os.pipe()
         err = writer if dead_pipe else open(self.err_path, "w")
+        # What each descriptor is to be once the game has started: a closed
+        # one opened on /dev/null, the others left as they were given.
+        self.streams = {0: os.devnull, 1: os.devnull,
+                        2: os.readlink(f"/proc/self/fd/{writer if dead_pipe else err.fileno()}")}
+        self.streams.update({fd: os.devnull for fd in closed})
         try:
             self.proc = subprocess.Popen([binary], cwd=datadir, env=display.env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=err, preexec_fn=in_child)
@@ -56,6 +62,17 @@ class StdioGame(Game):
                 os.close(writer)
             else:
                 err.close()
+
+    def check_streams(self, what):
+        """Each of the game's standard streams is what self.streams says."""
+        def target(fd):
+            try:
+                return os.readlink(f"/proc/{self.proc.pid}/fd/{fd}")
+            except FileNotFoundError:
+                return "closed"
+
+        got = {fd: target(fd) for fd in self.streams}
+        check(got == self.streams, f"{what}: the game's standard streams are {got}, not {self.streams}")
 
 
 # What each variant does to the game's standard streams.
@@ -121,6 +138,7 @@ def stdio_case(wayland):
             for i, (what, stdio) in enumerate(STDIO.items()):
                 print(what)
                 start(drv, **stdio)
+                drv.game.check_streams(what)
                 play_and_leave(drv, what, by_signal=i == len(STDIO) - 1)
         finally:
             end_all(s, screen)
