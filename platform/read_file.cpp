@@ -45,7 +45,7 @@ bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::s
     error = std::strerror(errno);
     return false;
   }
-  struct stat info {};
+  struct stat info = {};
   if (::fstat(file.fd, &info) != 0) {
     error = std::strerror(errno);
     return false;

@@ -2,6 +2,9 @@
 // Every size and position follows from the display size.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "game/board.h"
 #include "platform/platform.h"
 #include "tests/support/case_names.h"
@@ -56,6 +59,11 @@ TEST(Layout, ABoardWiderThanTheScreenIsTallIsNotClamped) {
 
 class LayoutAtAnySize : public testing::TestWithParam<std::pair<int, int>> {};
 
+// Each size's cases are named by it (1920x1080).
+std::string size_case_name(const testing::TestParamInfo<std::pair<int, int>>& info) {
+  return support::size_name({info.param.first, info.param.second});
+}
+
 // Whatever the size: the close button is square, the menu buttons 10 apart,
 // the cells in a 10-pixel grid that closes 10 pixels inside the square, and
 // the chained edges agree with the closed form.
@@ -85,9 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Displays, LayoutAtAnySize,
                          testing::Values(std::pair{1920, 1080}, std::pair{1366, 768}, std::pair{1280, 800},
                                          std::pair{2560, 1080}, std::pair{2500, 1400}, std::pair{1023, 767},
                                          std::pair{640, 480}),
-                         [](const auto& info) {
-                           return support::size_name({info.param.first, info.param.second});
-                         });
+                         size_case_name);
 
 // A rectangle from x 10 to 40 and y 20 to 60: each edge approached from
 // inside, on it, and from outside, the other coordinate in the middle.
