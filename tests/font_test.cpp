@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <hb-subset.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>

@@ -2,6 +2,8 @@
 // Clicks and keys, through the real main loop and the fake event queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/expected.h"
 #include "tests/support/screen.h"
 #include "tests/support/session.h"

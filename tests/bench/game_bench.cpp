@@ -41,7 +41,9 @@ Probe& at_full_board(Binding binding, platform::Size size) {
   s.game_state = three_player_state;
   s.opponent_turn = false;
   s.space_GS1 = fifteen_marks;
-  s.Available_list_GS1 = {16};
+  // The one free cell, given by count: assigned as the list {16}, GCC 14
+  // warns (wrongly) of a copy past the list's end.
+  s.Available_list_GS1.assign(1, 16);
   return p;
 }
 
