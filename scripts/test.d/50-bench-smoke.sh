@@ -9,8 +9,12 @@ need_packages "${build_packages[@]}" libbenchmark-dev googletest libgtest-dev li
 
 cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" "${test_build_settings[@]}" >/dev/null
 cmake --build "$OXTAVEL_BUILD" -j "$(nproc)" --target oxtavel_bench oxtavel_soak
+# Google Benchmark 1.8 on takes the least time with its unit; before, a
+# number of seconds alone.
+min_time=0.001
+dpkg --compare-versions "$(dpkg-query -W -f='${Version}' libbenchmark-dev)" lt 1.8 || min_time=0.001s
 "$OXTAVEL_BUILD/tests/bench/oxtavel_bench" --benchmark_filter='^(menu_pass|menu_pass_floor)/(xvfb|fake)/1280x720/' \
-  --benchmark_min_time=0.001
+  "--benchmark_min_time=$min_time"
 # The soak tool too, a few passes and games only.
 "$OXTAVEL_BUILD/tools/soak/oxtavel_soak" 200 3 >/dev/null || {
   status=$?

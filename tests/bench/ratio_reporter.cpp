@@ -10,12 +10,23 @@ namespace {
 // measured it for this long at least; less tells nothing.
 constexpr double shortest_judged_seconds = 0.1;
 
+// Whether a run measured anything. Google Benchmark 1.8 replaced the run's
+// error_occurred by skipped, which covers a run skipped on purpose as well
+// as one that failed.
+template <typename R>
+bool measured(const R& run) {
+  if constexpr (requires { run.skipped; })
+    return !run.skipped;
+  else
+    return !run.error_occurred;
+}
+
 }  // namespace
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
   for (const Run& run : runs) {
-    if (run.error_occurred) continue;
+    if (!measured(run)) continue;
     const std::string name = run.run_name.function_name;
     const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
     if (run.run_type == Run::RT_Aggregate && !median) continue;
