@@ -28,6 +28,17 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+// The form that returns null, replaced too: AddressSanitizer's own would
+// take it otherwise, and the delete below would free what that gave, a
+// mismatch it reports (GoogleTest's stable sort of a suite's tests asks
+// for its buffer this way).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 // GCC takes the free() of what a new gave for a mismatch; here the new is
 // this file's, and gave malloc's memory.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -36,6 +47,7 @@ void* operator new(std::size_t size) {
 #endif
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
