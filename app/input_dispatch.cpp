@@ -126,6 +126,7 @@ void handle_mouse_button_down() {
     case three_player_state: click_in_three_player(mouse_x, mouse_y); break;
     case classic_state: click_in_classic(mouse_x, mouse_y); break;
     case local_pvp_state: click_in_local_pvp(mouse_x, mouse_y); break;
+    default: break;  // no other state takes a click
   }
 }
 

@@ -2,7 +2,9 @@
 // The two boards and the one way a mark reaches them.
 #pragma once
 
-enum class Board { classic, three_player };
+#include <cstdint>
+
+enum class Board : std::uint8_t { classic, three_player };
 
 // Each board is a square of cells, numbered from 1 row by row from the top
 // left: 3 × 3 in Classic and Local PvP, 4 × 4 in 3-Player.
@@ -12,7 +14,7 @@ inline constexpr int classic_cells = classic_side * classic_side;
 inline constexpr int three_player_cells = three_player_side * three_player_side;
 
 // What the placing routine does to the turn variables before the redraw.
-enum class TurnUpdate { set_opponent_turn, clear_opponent_turn, hand_over_player_turn, none };
+enum class TurnUpdate : std::uint8_t { set_opponent_turn, clear_opponent_turn, hand_over_player_turn, none };
 
 // Every cell 0 and the free list full, in ascending order.
 void empty_board(Board board);

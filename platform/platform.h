@@ -16,11 +16,11 @@
 
 namespace platform {
 
-enum class EventType { Quit, MouseButtonDown, KeyDown, Other };
+enum class EventType : std::uint8_t { Quit, MouseButtonDown, KeyDown, Other };
 
 // The keys the game ever looks at, by their position on the keyboard: the
 // digits are the main row's, not the keypad's.
-enum class Key {
+enum class Key : std::uint8_t {
   Escape,
   Digit1,
   Digit2,
