@@ -72,6 +72,30 @@ def case_crash_in_present(binary, assets, shim, work, display):
         print(f"{name}: status {status}, said {said!r}")
         check(status == -number, f"{name}: the game ended with status {status}, not by the signal")
         check(said == f"oxtavel: crashed with {signal.Signals(number).name} ({words})", f"{name}: it said {said!r}")
+    # With stderr a full pipe that nobody reads, the line cannot be written:
+    # the crash still ends the game by its signal, and soon.
+    reader, writer = full_pipe()
+    try:
+        status, took = run_game(binary, display, data, writer,
+                                env={"LD_PRELOAD": shim, "CRASH_SHIM_SIGNAL": "SIGSEGV"})
+    finally:
+        os.close(writer)
+        os.close(reader)
+    print(f"SIGSEGV on a full pipe: status {status} after {took:.2f} s")
+    check(status == -signal.SIGSEGV, f"on a full pipe the game ended with status {status}, not by SIGSEGV")
+
+
+def full_pipe():
+    """A pipe that holds all it can take: (reader, writer)."""
+    reader, writer = os.pipe()
+    os.set_blocking(writer, False)
+    try:
+        while True:
+            os.write(writer, b"x" * 4096)
+    except BlockingIOError:
+        pass
+    os.set_blocking(writer, True)
+    return reader, writer
 
 
 def missing_font_line(folder):
@@ -83,14 +107,7 @@ def case_full_pipe(binary, assets, shim, work, display):
     launcher that waits for the game before it reads): the font's line
     cannot be written, and the game still ends with status 1."""
     data = data_folder(assets, os.path.join(work, "data"), leave_out=(FONT,))
-    reader, writer = os.pipe()
-    os.set_blocking(writer, False)
-    try:
-        while True:
-            os.write(writer, b"x" * 4096)
-    except BlockingIOError:
-        pass
-    os.set_blocking(writer, True)
+    reader, writer = full_pipe()
     try:
         status, took = run_game(binary, display, data, writer)
     finally:
