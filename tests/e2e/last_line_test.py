@@ -102,35 +102,28 @@ def missing_font_line(folder):
     return f'oxtavel: cannot use data file "{FONT}" in {folder}: No such file or directory'
 
 
-def case_full_pipe(binary, assets, shim, work, display):
-    """stderr a pipe that already holds all it can, nobody reading it (a
-    launcher that waits for the game before it reads): the font's line
-    cannot be written, and the game still ends with status 1."""
-    data = data_folder(assets, os.path.join(work, "data"), leave_out=(FONT,))
-    reader, writer = full_pipe()
-    try:
-        status, took = run_game(binary, display, data, writer)
-    finally:
-        os.close(writer)
-        os.close(reader)
-    print(f"full pipe: status {status} after {took:.2f} s")
-    check(status == 1, f"status {status}, not 1")
-
-
-def case_stopped_terminal(binary, assets, shim, work, display):
-    """stderr a terminal whose output Ctrl-S stopped: the game still ends
-    with status 1, and its line comes once the terminal goes on, if it
-    was taken at all."""
-    data = data_folder(assets, os.path.join(work, "data"), leave_out=(FONT,))
+def stopped_terminal():
+    """A terminal whose output Ctrl-S stopped: (master, terminal)."""
     master, terminal = pty.openpty()
     termios.tcflow(terminal, termios.TCOOFF)
-    try:
-        status, took = run_game(binary, display, data, terminal)
-    finally:
-        os.close(terminal)
-        os.close(master)
-    print(f"stopped terminal: status {status} after {took:.2f} s")
-    check(status == 1, f"status {status}, not 1")
+    return master, terminal
+
+
+def stderr_taking_nothing(what, make):
+    """A case: stderr one that takes nothing (a full pipe a launcher reads
+    only once the game has ended, a stopped terminal) and the font missing:
+    its line cannot be written, and the game still ends with status 1."""
+    def case(binary, assets, shim, work, display):
+        data = data_folder(assets, os.path.join(work, "data"), leave_out=(FONT,))
+        ends = make()
+        try:
+            status, took = run_game(binary, display, data, ends[1])
+        finally:
+            for fd in ends:
+                os.close(fd)
+        print(f"{what}: status {status} after {took:.2f} s")
+        check(status == 1, f"{what}: status {status}, not 1")
+    return case
 
 
 def case_odd_folder(binary, assets, shim, work, display):
@@ -168,8 +161,8 @@ def case_deleted_folder(binary, assets, shim, work, display):
 
 CASES = {
     "crash_in_present": case_crash_in_present,
-    "full_pipe": case_full_pipe,
-    "stopped_terminal": case_stopped_terminal,
+    "full_pipe": stderr_taking_nothing("a full pipe", full_pipe),
+    "stopped_terminal": stderr_taking_nothing("a stopped terminal", stopped_terminal),
     "odd_folder": case_odd_folder,
     "deleted_folder": case_deleted_folder,
 }
