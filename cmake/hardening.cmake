@@ -7,12 +7,15 @@
 # given on purpose stays as given.
 #
 # These are ELF measures (GNU/Linux): the Windows and browser builds have
-# their own toolchains and choices.
+# their own toolchains and choices. The Debian package takes its flags from
+# dpkg-buildflags instead (debian/rules turns this off), so that what its
+# check finds is what Debian's tooling gave.
 
 include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
-if(NOT CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" OR EMSCRIPTEN)
+option(OXTAVEL_HARDENING "Add the hardening flags a distribution builds with" ON)
+if(NOT OXTAVEL_HARDENING OR NOT CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" OR EMSCRIPTEN)
   return()
 endif()
 

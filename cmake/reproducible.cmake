@@ -1,12 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The same sources give the same bytes, whichever folder they were built in
 # and whenever: no absolute path of the build in what it makes (debug
-# information, __FILE__, and so the GNU build id), and one time for every
-# packaged file: oxtavel_source_date_epoch() (cmake/source_date.cmake), which
-# cpack asks as it starts (cmake/debian_package.cmake).
+# information, __FILE__, and so the GNU build id). The time packaged files
+# carry is SOURCE_DATE_EPOCH's: dpkg-buildpackage sets it for the Debian
+# package, cmake/source_date.cmake finds it for the Windows zip.
 
 include(CheckCXXCompilerFlag)
-include(${CMAKE_CURRENT_LIST_DIR}/source_date.cmake)
 
 # Paths under the source tree become relative to it ("./game/board.cpp");
 # a build folder inside it is covered too. One outside it is named "build".

@@ -5,9 +5,10 @@
 #   1. SOURCE_DATE_EPOCH from the environment, as a packager sets it;
 #   2. the last commit's time, in a clone;
 #   3. packaging/source_date_epoch: in the repository it holds a placeholder
-#      that `git archive` replaces by the commit's time (.gitattributes), and
-#      the source archive of CPack gets the time it was made from;
-#   4. the date of the changelog's newest entry, for any other copy.
+#      that `git archive`, which makes the source archive, replaces by the
+#      commit's time (.gitattributes);
+#   4. the date of the changelog's newest entry, for any other copy (what
+#      dpkg-buildpackage sets SOURCE_DATE_EPOCH to as well).
 # Included, it defines oxtavel_source_date_epoch(); run as a script,
 #   cmake -DSOURCE_DIR=<the source tree> -P cmake/source_date.cmake
 # prints the time, for the scripts that build outside CMake.
@@ -42,7 +43,7 @@ function(oxtavel_source_date_epoch out source_dir)
   endif()
 
   # " -- Name <address>  Fri, 18 Dec 2026 12:00:00 +0000", Debian's format.
-  file(STRINGS "${source_dir}/packaging/changelog" signature REGEX "^ -- .*>  ")
+  file(STRINGS "${source_dir}/debian/changelog" signature REGEX "^ -- .*>  ")
   list(GET signature 0 signature)
   string(REGEX REPLACE "^ -- .*>  " "" date "${signature}")
   execute_process(COMMAND date -u -d "${date}" +%s OUTPUT_VARIABLE time OUTPUT_STRIP_TRAILING_WHITESPACE

@@ -1,19 +1,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds, checks, installs, starts and removes the Debian package.
-# The Debian package: builds it, checks its contents, metadata and launcher
-# and runs lintian; then installs it, starts the installed game from its
-# desktop entry's command on a private Xvfb display, waits for its window,
-# ends it with SIGTERM (status 0) and removes the package again, also when a
-# check fails. An oxtavel package that this stage did not install is left
-# as it is: the built package is then checked without installing it.
+# The Debian package, as the README builds it (scripts/package): checks its
+# build log for warnings, its contents, metadata and launcher, its -dbgsym
+# package and hardening, and runs lintian; then installs it, starts the
+# installed game from its desktop entry's command on a private Xvfb display,
+# waits for its window, ends it with SIGTERM (status 0) and removes the
+# package again, also when a check fails. An oxtavel package that this stage
+# did not install is left as it is: the built package is then checked
+# without installing it.
 set -euo pipefail
-need_packages "${build_packages[@]}" dpkg-dev file lintian devscripts binutils desktop-file-utils appstream python3-pil \
-  python3-fonttools fonts-freefont-otf \
+need_packages "${build_packages[@]}" debhelper dpkg-dev lintian devscripts binutils desktop-file-utils appstream \
+  python3-pil python3-fonttools fonts-freefont-otf \
   xvfb x11-utils xdotool
 
 root="$OXTAVEL_ROOT"
-# Its own build folder: README's build-package/ is the reader's.
-build="$root/build-deb"
 work="$(mktemp -d)"
 xvfb_pid=""
 game_pid=""
@@ -67,24 +67,21 @@ diff -r "$work/web-icons" "$root/platform/web/icons" >/dev/null ||
 cmp -s "$work/font.otf" "$root/assets/Oxtavel.Font.otf" ||
   fail "assets/Oxtavel.Font.otf differs from what tools/make_font.py makes: run it and commit the result"
 
-# Built the way Debian builds packages: its hardening flags, no CMake build type.
-# The flags go in as cache settings: CXXFLAGS and LDFLAGS would count only at
-# a folder's first configure.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=None -DOXTAVEL_WERROR=ON -DOXTAVEL_FUZZ=OFF \
-  "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
-rm -f "$build"/*.deb "$build"/*.ddeb
-(cd "$build" && cpack -G DEB >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-debs=("$build"/oxtavel_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $build, found: ${debs[*]}"
-deb="${debs[0]}"
+# Built by the README's command, for this machine.
+"$root/scripts/package" >"$work/package.log" 2>&1 || { cat "$work/package.log" >&2; fail "scripts/package failed"; }
+version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
+arch="$(dpkg --print-architecture)"
+build="$root/build-package-$arch"
+deb="$build/oxtavel_${version}_$arch.deb"
+dbgsym="$build/oxtavel-dbgsym_${version}_$arch.deb"
 echo "package: $(basename "$deb")"
+# A warning of the compiler, the linker or debhelper's tools counts as a
+# failure, as -Werror does in the other builds.
+if grep -E '(^|[ :])warning: ' "$build/build.log" >&2; then
+  fail "the package's build warns (its log: $build/build.log)"
+fi
 
-version="$(dpkg-deb -f "$deb" Version)"
-[ "$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)" = "$version" ] ||
-  fail "packaging/changelog has no entry for version $version on top"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not debian/changelog's $version"
 grep -q "<release version=\"$version\"" "$root"/packaging/*.metainfo.xml ||
   fail "the metainfo names no release $version"
 grep -q "^\.TH OXTAVEL 6 .* \"Oxtavel $version\"" "$root/packaging/oxtavel.6" ||
@@ -106,7 +103,8 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
 expected=(/usr/games/oxtavel /usr/libexec/oxtavel/oxtavel
   /usr/share/applications/org.oxtavel.Oxtavel.desktop /usr/share/metainfo/org.oxtavel.Oxtavel.metainfo.xml
   /usr/share/man/man6/oxtavel.6.gz /usr/share/doc/oxtavel/copyright /usr/share/doc/oxtavel/changelog.gz)
-read_data_files "$build"
+# dh's build folder in the package's copy of the tree.
+read_data_files "$build/oxtavel-$version/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
 # The window's icon too, which the game reads beside the data files.
 data=(Oxtavel.Font.LICENSE GPL-3 Oxtavel.Icon.png "${data_files[@]}")
 for f in "${data[@]}"; do expected+=("/usr/share/oxtavel/$f"); done
@@ -115,8 +113,8 @@ for path in "${expected[@]}"; do
 done
 extra="$(grep '^/usr/share/oxtavel/.' "$work/contents" | grep -vxF -f <(printf '%s\n' "${expected[@]}"))" || true
 [ -z "$extra" ] || fail "the package's data folder holds more than the data files: $extra"
-cmp -s <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/oxtavel/copyright) "$root/packaging/copyright" ||
-  fail "the package's copyright file is not packaging/copyright"
+cmp -s <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/oxtavel/copyright) "$root/debian/copyright" ||
+  fail "the package's copyright file is not debian/copyright"
 
 # The launcher answers --help and --version itself, from the unpacked tree.
 mkdir "$work/unpacked"
@@ -141,27 +139,24 @@ launcher_options "$work/unpacked/usr/games/oxtavel" "$work/unpacked/usr/share/ox
 echo "launcher: --version prints \"oxtavel $version\", --help the usage, any other argument status 2"
 
 # The debug information apart, in the -dbgsym package, found by build id.
-ddebs=("$build"/oxtavel-dbgsym_*.ddeb)
-[ ${#ddebs[@]} -eq 1 ] && [ -f "${ddebs[0]}" ] || fail "expected one -dbgsym package in $build, found: ${ddebs[*]}"
-[ "$(dpkg-deb -f "${ddebs[0]}" Depends)" = "oxtavel (= $version)" ] ||
+[ "$(dpkg-deb -f "$dbgsym" Depends)" = "oxtavel (= $version)" ] ||
   fail "the -dbgsym package does not depend on oxtavel (= $version)"
 mkdir "$work/dbgsym"
-dpkg-deb -x "${ddebs[0]}" "$work/dbgsym"
+dpkg-deb -x "$dbgsym" "$work/dbgsym"
 program="$work/unpacked/usr/libexec/oxtavel/oxtavel"
 build_id="$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')"
 debug_file="$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
 [ -f "$debug_file" ] || fail "the -dbgsym package has no debug file for build id $build_id"
 ! readelf -S "$program" | grep -q ' \.debug_info\| \.comment' || fail "the program keeps debug information or .comment"
-echo "debug information apart: $(basename "${ddebs[0]}")"
+echo "debug information apart: $(basename "$dbgsym")"
 echo "hardening-check:"
 check_hardening "$program" "$debug_file" || fail "the program is not hardened"
 
-# Warnings count as failures too; a justified one goes into a lintian override.
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+# Warnings count as failures too; a justified one goes into a lintian
+# override. Both packages at once, so that lintian sees where the -dbgsym
+# package's documentation link leads.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$dbgsym" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings"; }
-grep -v '^running with root privileges' "$work/lintian.log" || true
-lintian --fail-on error,warning --tag-display-limit 0 "${ddebs[0]}" >"$work/lintian.log" 2>&1 ||
-  { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings in the -dbgsym package"; }
 grep -v '^running with root privileges' "$work/lintian.log" || true
 
 if dpkg-query -W -f='${db:Status-Status}' oxtavel 2>/dev/null | grep -qx installed; then

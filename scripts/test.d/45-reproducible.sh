@@ -8,11 +8,10 @@
 # An artifact is a function reproducible_NAME CLONE OUT that builds it in
 # CLONE as a reader would and copies the files it makes into OUT; its name
 # goes into reproducible_artifacts. The Debian package and the source
-# archive are built by the README's recipes (the package is also checked
-# for its hardening here), the Windows zip and the site by scripts/windows
-# and scripts/web.
+# archive are built by the README's commands, the Windows zip and the site
+# by scripts/windows and scripts/web.
 set -euo pipefail
-need_packages "${build_packages[@]}" dpkg-dev file git devscripts binutils
+need_packages "${build_packages[@]}" debhelper dpkg-dev git binutils
 
 root="$OXTAVEL_ROOT"
 work="$(mktemp -d)"
@@ -31,27 +30,21 @@ quietly() {
   }
 }
 
-# The README's package recipe, as it stands there.
+# The README's package command, as it stands there.
 reproducible_deb() {
-  local clone="$1" out="$2"
-  (
-    cd "$clone"
-    quietly cmake -S . -B build-package -DBUILD_TESTING=OFF
-    quietly cmake --build build-package -j "$(nproc)"
-    cd build-package && quietly cpack -G DEB
-  )
-  cp "$clone"/build-package/oxtavel_*.deb "$clone"/build-package/oxtavel-dbgsym_*.ddeb "$out/"
+  local clone="$1" out="$2" version arch
+  quietly "$clone/scripts/package"
+  version="$(dpkg-parsechangelog -l "$clone/debian/changelog" -S Version)"
+  arch="$(dpkg --print-architecture)"
+  cp "$clone/build-package-$arch/oxtavel_${version}_$arch.deb" \
+    "$clone/build-package-$arch/oxtavel-dbgsym_${version}_$arch.deb" "$out/"
 }
 
-# The source archive, as the README makes it, from the package's build folder.
+# The source archive, as the README makes it.
 reproducible_source() {
-  local clone="$1" out="$2"
-  (
-    cd "$clone"
-    quietly cmake -S . -B build-package -DBUILD_TESTING=OFF
-    cd build-package && quietly cpack --config CPackSourceConfig.cmake
-  )
-  cp "$clone"/build-package/oxtavel-*-Source.tar.gz "$out/"
+  local clone="$1" out="$2" version
+  version="$(dpkg-parsechangelog -l "$clone/debian/changelog" -S Version)"
+  git -C "$clone" archive --prefix="oxtavel-$version/" -o "$out/oxtavel-$version.tar.gz" HEAD
 }
 
 # The Windows zip and the site, as scripts/windows and scripts/web build
@@ -140,7 +133,7 @@ while read -r file; do
   else
     echo "45-reproducible: $file differs between the clones" >&2
     case "$file" in
-      *.deb | *.ddeb) explain_debs "$work/out/first/$file" "$work/out/second/$file" ;;
+      *.deb) explain_debs "$work/out/first/$file" "$work/out/second/$file" ;;
       *.tar.gz) diff <(tar -tvzf "$work/out/first/$file") <(tar -tvzf "$work/out/second/$file") >&2 ;;
       *.zip) diff <(zip_entries "$work/out/first/$file") <(zip_entries "$work/out/second/$file") >&2 || true ;;
     esac
@@ -148,13 +141,3 @@ while read -r file; do
   fi
 done <"$work/first.list"
 [ "$different" -eq 0 ] || exit 1
-
-# The README's package, hardened as Debian builds.
-deb="$(ls "$work"/out/first/oxtavel_*.deb)"
-mkdir "$work/deb" "$work/ddeb"
-dpkg-deb -x "$deb" "$work/deb"
-dpkg-deb -x "$(ls "$work"/out/first/oxtavel-dbgsym_*.ddeb)" "$work/ddeb"
-program="$work/deb/usr/libexec/oxtavel/oxtavel"
-build_id="$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')"
-echo "hardening-check of the README's package:"
-check_hardening "$program" "$work/ddeb/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
