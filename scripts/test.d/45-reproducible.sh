@@ -1,23 +1,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The shipped files byte for byte alike from two clones; the package hardened.
+# The shipped files byte for byte alike from two clones, days apart.
 # Two clones of the commit, in folders of other names and depths, each build
-# every artifact in turn, the second round a minute or more after the first
-# began, with SOURCE_DATE_EPOCH unset and, for the second, another time zone,
-# locale and umask (for its clone too): each artifact must come out the
-# same, byte for byte.
+# every artifact in turn, with SOURCE_DATE_EPOCH unset; the second round runs
+# as Debian's reproducibility checks vary a build: three days later by the
+# clock (faketime), in another time zone, locale and umask (for its clone
+# too), and in other build paths. Each artifact must come out the same, byte
+# for byte.
 # An artifact is a function reproducible_NAME CLONE OUT that builds it in
 # CLONE as a reader would and copies the files it makes into OUT; its name
 # goes into reproducible_artifacts. The Debian package and the source
-# archive are built by the README's commands, the Windows zip and the site
-# by scripts/windows and scripts/web.
+# archive are built by the README's commands, the install of a plain build
+# whose build folder is outside the tree by cmake, the Windows zip and the
+# site by scripts/windows and scripts/web.
 set -euo pipefail
-need_packages "${build_packages[@]}" debhelper dpkg-dev git binutils
+need_packages "${build_packages[@]}" debhelper dpkg-dev git faketime binutils
 
 root="$OXTAVEL_ROOT"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-reproducible_artifacts=(deb source zip site)
+reproducible_artifacts=(deb plain source zip site)
 source "$root/scripts/web.d/libraries.sh"
 source "$root/scripts/windows.d/libraries.sh"
 
@@ -38,6 +40,17 @@ reproducible_deb() {
   arch="$(dpkg --print-architecture)"
   cp "$clone/build-package-$arch/oxtavel_${version}_$arch.deb" \
     "$clone/build-package-$arch/oxtavel-dbgsym_${version}_$arch.deb" "$out/"
+}
+
+# A plain build and install, as a packager outside Debian's tooling makes it,
+# its build folder outside the tree, beside the clone (a name the clone's
+# path is no prefix of); the program keeps its debug information.
+reproducible_plain() {
+  local clone="$1" out="$2" build
+  build="$(dirname "$1")/plain-build"
+  quietly cmake -S "$clone" -B "$build" -DBUILD_TESTING=OFF
+  quietly cmake --build "$build" -j "$(nproc)"
+  DESTDIR="$out/plain" quietly cmake --install "$build" --prefix /usr
 }
 
 # The source archive, as the README makes it.
@@ -105,17 +118,22 @@ git clone -q "$root" "$work/first/oxtavel"
   echo "45-reproducible: the clones hold the last commit, without the changes not committed yet"
 mkdir -p "$work/out/first" "$work/out/second"
 
-start=$SECONDS
 for artifact in "${reproducible_artifacts[@]}"; do
   "reproducible_$artifact" "$work/first/oxtavel" "$work/out/first"
 done
-# Anything dated by the clock, to the minute even, would differ.
-wait_for=$((start + 61 - SECONDS))
-[ "$wait_for" -le 0 ] || sleep "$wait_for"
+# Anything dated by the clock, to the day even, would differ: every program
+# of the second round runs with faketime's clock, three days on. The
+# library's settings are faketime's own, taken from it.
+mapfile -t later < <(faketime -f +3d env | grep -E '^(LD_PRELOAD|FAKETIME)=')
+today="$(date -u +%F)"
 for artifact in "${reproducible_artifacts[@]}"; do
   (
     umask 0002
-    export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8
+    export TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8 "${later[@]}"
+    [ "$(date -u +%F)" != "$today" ] || {
+      echo "45-reproducible: faketime did not move the clock" >&2
+      exit 1
+    }
     "reproducible_$artifact" "$work/the/second/one/game-clone" "$work/out/second"
   )
 done
@@ -136,6 +154,7 @@ while read -r file; do
       *.deb) explain_debs "$work/out/first/$file" "$work/out/second/$file" ;;
       *.tar.gz) diff <(tar -tvzf "$work/out/first/$file") <(tar -tvzf "$work/out/second/$file") >&2 ;;
       *.zip) diff <(zip_entries "$work/out/first/$file") <(zip_entries "$work/out/second/$file") >&2 || true ;;
+      *) diff <(strings -a "$work/out/first/$file") <(strings -a "$work/out/second/$file") | head -n 20 >&2 || true ;;
     esac
     different=1
   fi
