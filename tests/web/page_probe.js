@@ -16,6 +16,7 @@
     keys: [],          // every key-down: {code, repeat, prevented} once it was handled
     menus: [],         // every context menu event: whether it was prevented
     lines: [],         // every text the page's line showed
+    edgeFault: null,   // the first view whose canvas edges differ from its frame's
   };
   window.__probe = probe;
 
@@ -101,6 +102,27 @@
   }).observe(document, {subtree: true, childList: true, characterData: true, attributes: true});
   addEventListener('contextmenu', (e) => setTimeout(() => probe.menus.push(e.defaultPrevented), 0), true);
 
+  // The canvas's outermost rows and columns against the frame's: a present
+  // hands over only the part drawn on, and one cut a pixel short at an edge
+  // leaves that edge as it was (transparent, at first) for good.
+  function checkEdges(context, image, view) {
+    const {width: w, height: h} = image;
+    if (probe.edgeFault || context.canvas.width !== w || context.canvas.height !== h) return;
+    for (const [name, x, y, ew, eh] of [['top', 0, 0, w, 1], ['bottom', 0, h - 1, w, 1], ['left', 0, 0, 1, h],
+                                        ['right', w - 1, 0, 1, h]]) {
+      const got = context.getImageData(x, y, ew, eh).data;
+      for (let i = 0; i < ew * eh; i++) {
+        const [px, py] = [x + (ew > 1 ? i : 0), y + (eh > 1 ? i : 0)];
+        const j = (py * w + px) * 4;
+        const want = image.data.slice(j, j + 4);
+        if (want.some((v, k) => v !== got[i * 4 + k])) {
+          probe.edgeFault = {view, edge: name, at: [px, py], canvas: [...got.slice(i * 4, i * 4 + 4)], frame: [...want]};
+          return;
+        }
+      }
+    }
+  }
+
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
     put.call(this, image, ...rest);
@@ -110,7 +132,10 @@
     probe.last = image;
     const view = classify(image);
     if (!probe.firstFrame) probe.firstFrame = {t, view};
-    if (!probe.views.length || probe.views[probe.views.length - 1].view !== view) probe.views.push({t, view});
+    if (!probe.views.length || probe.views[probe.views.length - 1].view !== view) {
+      probe.views.push({t, view});
+      checkEdges(this, image, view);
+    }
   };
 
   // What the last frame shows now that the layout is known.

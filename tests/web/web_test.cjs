@@ -176,7 +176,7 @@ const cases = {
   // A Local PvP game won by player 1: the finished board stays a second,
   // then the message shows alone on white for about 1.5 s, then the board
   // comes back empty. A click made meanwhile stays queued and counts in
-  // the new game.
+  // the new game. Every view fills the canvas to its edges.
   async local_pvp(s) {
     await start(s);
     await s.hold(['Digit3'], async () => (await s.look()) === 'board3:', 'Digit3 to enter Local PvP');
@@ -212,6 +212,10 @@ const cases = {
           `the board did not come back empty before the queued click's mark: ${all.map((v) => v.view)}`);
     checkInterval('the finished board', views[0].t, views[1].t, 1000);
     checkInterval('the message alone on white', views[1].t, all[m + 1].t, 1500);
+    // Each view reached the canvas's last row and column too.
+    const edge = await s.page.evaluate(() => window.__probe.edgeFault);
+    check(!edge, `the canvas's ${edge && edge.edge} edge at ${edge && edge.at} holds ${edge && edge.canvas}, ` +
+                 `the frame ${edge && edge.frame} (${edge && edge.view})`);
   },
 
   // Escape in the menu ends the program: the canvas goes and one line says
