@@ -421,6 +421,19 @@ class WaylandDriver(Driver):
         self.d.xdotool("mousedown", 1, "mouseup", 1)
 
 
+def on_wayland(session):
+    """weston nested in the session's Xvfb, made the session's display,
+    with its pointer parked; returns it and a driver for the game on it.
+    The session's end (end_all) ends it."""
+    screen = session.display = WaylandScreen(session)
+    try:
+        screen.park_pointer()
+        return screen, WaylandDriver(session)
+    except BaseException:
+        screen.close()
+        raise
+
+
 def case_wayland(binary, assets):
     """Native Wayland, no X display for the game: the menu full screen at the
     output's size, a key and a click reach the game, Escape ends it."""
@@ -428,10 +441,7 @@ def case_wayland(binary, assets):
     s = Session(binary, assets, 1280, 800)
     screen = None
     try:
-        screen = WaylandScreen(s)
-        s.display = screen
-        screen.park_pointer()
-        drv = WaylandDriver(s)
+        screen, drv = on_wayland(s)
         drv.start()
         drv.hold(["1"], lambda: drv.look("3-Player") == ("board", frozenset()), "digit 1 to enter 3-Player")
         drv.wait_board("3-Player")
@@ -454,11 +464,8 @@ def case_wayland_app_id(binary, assets):
     s = Session(binary, assets, 1024, 768)
     screen = None
     try:
-        screen = WaylandScreen(s)
-        s.display = screen
+        screen, drv = on_wayland(s)
         screen.env["WAYLAND_DEBUG"] = "client"
-        screen.park_pointer()
-        drv = WaylandDriver(s)
         drv.start()
         drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game")
         check_clean_exit(drv.game, "Escape in the menu")

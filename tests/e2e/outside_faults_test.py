@@ -19,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktops_test  # noqa: E402
-from desktops_test import Driver, WaylandDriver, WaylandScreen, end_all, need, own_lines  # noqa: E402
+from desktops_test import Driver, WaylandDriver, WaylandScreen, end_all, need, on_wayland, own_lines  # noqa: E402
 from harness import (Failure, Game, Session, check, forget_server, lock_owner, lock_path, need_tools,  # noqa: E402
                      run_main, socket_path, visible_centre, wait_until, x11_libraries)
 
@@ -132,9 +132,9 @@ def stdio_case(wayland):
         screen = None
         try:
             if wayland:
-                screen = s.display = WaylandScreen(s)
-                screen.park_pointer()
-            drv = (WaylandDriver if wayland else Driver)(s)
+                screen, drv = on_wayland(s)
+            else:
+                drv = Driver(s)
             for i, (what, stdio) in enumerate(STDIO.items()):
                 print(what)
                 start(drv, **stdio)
@@ -224,9 +224,7 @@ def case_compositor_killed(binary, assets):
         s = Session(binary, assets, 1024, 768)
         screen = None
         try:
-            screen = s.display = WaylandScreen(s)
-            screen.park_pointer()
-            drv = WaylandDriver(s)
+            screen, drv = on_wayland(s)
             start(drv)
             in_classic(drv)
             if in_pause:
