@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the game asks of the outside world. Each binding has a folder
-// of its own beside this file (sdl/ for the desktop, web/ for the browser);
-// tests bind a fake with a virtual clock. Only platform/ includes SDL.
+// of its own beside this file (sdl/ for the desktop, web/ for the browser,
+// windows/ for Windows); tests bind a fake with a virtual clock. Only
+// platform/ includes SDL.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,7 @@ enum class Key : std::uint8_t {
   LeftShift,
   RightShift
 };
-inline constexpr int key_count = 12;
+inline constexpr int key_count = static_cast<int>(Key::RightShift) + 1;  // the last one above
 
 struct KeyState {
   bool held[key_count] = {};

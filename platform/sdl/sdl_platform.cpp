@@ -172,8 +172,9 @@ void SdlPlatform::present() {
 void SdlPlatform::fail_if_display_lost() {
   const std::string lost = broken_connection();
   if (lost.empty()) return;
-  // libwayland breaks the connection when it cannot take a descriptor the
-  // compositor sends.
+  // The limit of open files may be why: libwayland breaks the connection
+  // when it cannot take a descriptor the compositor sends. The line then
+  // names the limit.
   fail_step(lost, lost);
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The browser binding: SDL's emscripten backend drawing into the page's
-// canvas, which the page fits into the viewport, centred. Everything but
-// the desktop's size and the window's flags is the SDL binding's.
+// canvas, which the page fits into the viewport, centred. It changes the
+// SDL binding's steps declared below and speaks, which the desktop does
+// not; everything else is the SDL binding's.
 #pragma once
 
 #include "platform/sdl/sdl_platform.h"

@@ -6,8 +6,9 @@ need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libben
 
 # 1. Every test but the end-to-end ones, built with the sanitizers; the
 #    real program they start is built with them too.
-#    (A folder that an earlier version of this stage gave the flags raw has
-#    them emptied.)
+#    The compiler's and linker's own flags are stated empty: the sanitizers
+#    come from OXTAVEL_SANITIZE alone, and flags a folder's cache holds
+#    (set by hand, say) cannot add to them or take them away.
 asan_build="${OXTAVEL_ASAN_BUILD:-$OXTAVEL_ROOT/build-sanitizers}"
 cmake -S "$OXTAVEL_ROOT" -B "$asan_build" "${test_build_settings[@]}" -DOXTAVEL_SANITIZE=address,undefined \
   -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS= -DCMAKE_MODULE_LINKER_FLAGS= >/dev/null
