@@ -9,26 +9,23 @@
 #include "ui/layout.h"
 #include "ui/menu.h"
 #include "ui/playing_board.h"
-#include "ui/spoken_lines.h"
 
 namespace {
 
 void enter_mode(int mode) {
   state().game_state = mode;
-  speak_mode();
+  state().board_news.fresh = true;
   playing_board();
 }
 
-// The close button or Escape: back to the menu with this mode's board
-// emptied. Local PvP keeps whose turn it is.
+// The close button or Escape in a game: back to the menu with this mode's
+// board emptied. Local PvP keeps whose turn it is.
 void leave_game() {
   State& s = state();
   const int mode = s.game_state;
-  if (mode != menu_state) {
-    if (mode != local_pvp_state) s.opponent_turn = false;
-    s.game_state = menu_state;
-    empty_board(mode == three_player_state ? Board::three_player : Board::classic);
-  }
+  if (mode != local_pvp_state) s.opponent_turn = false;
+  s.game_state = menu_state;
+  empty_board(mode == three_player_state ? Board::three_player : Board::classic);
   Main_menu();
 }
 

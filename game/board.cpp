@@ -6,7 +6,6 @@
 
 #include "game/state.h"
 #include "ui/playing_board.h"
-#include "ui/spoken_lines.h"
 
 namespace {
 
@@ -48,8 +47,9 @@ bool place_mark(Board board, int cell, int code, TurnUpdate update) {
   std::vector<int>& list = free_list(board);
   list.erase(std::lower_bound(list.begin(), list.end(), cell));  // the rest keep their ascending order
   cell_of(board, cell) = code;
-  speak_mark(code, cell);
   State& s = state();
+  s.board_news.mark = code;
+  s.board_news.cell = cell;
   switch (update) {
     case TurnUpdate::set_opponent_turn: s.opponent_turn = true; break;
     case TurnUpdate::clear_opponent_turn: s.opponent_turn = false; break;
@@ -68,6 +68,6 @@ void restart_game() {
   clear_cells(Board::classic);
   refill_list(Board::three_player);
   refill_list(Board::classic);
-  speak_mode();
+  s.board_news.fresh = true;
   playing_board();
 }

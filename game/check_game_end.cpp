@@ -11,27 +11,30 @@ namespace {
 
 using Line = std::array<int, 3>;
 
+// Laid out by hand, one kind of line to a row (and on the 4 × 4 board, one
+// row where they start): the order is the order they are looked at in.
+// clang-format off
 constexpr std::array<Line, 8> classic_lines{{
-    {1, 2, 3},
-    {4, 5, 6},
-    {7, 8, 9},  // rows
-    {1, 4, 7},
-    {2, 5, 8},
-    {3, 6, 9},  // columns
-    {1, 5, 9},
-    {3, 5, 7},  // diagonals
+    {1, 2, 3}, {4, 5, 6}, {7, 8, 9},  // rows
+    {1, 4, 7}, {2, 5, 8}, {3, 6, 9},  // columns
+    {1, 5, 9}, {3, 5, 7},             // diagonals
 }};
 
 // Every three in a row on the 4 × 4 board; none wraps from one row to the next.
 constexpr std::array<Line, 24> three_player_lines{{
-    {1, 2, 3},    {2, 3, 4},    {5, 6, 7},   {6, 7, 8},   {9, 10, 11}, {10, 11, 12},  // rows
-    {13, 14, 15}, {14, 15, 16},                                                       //
-    {1, 5, 9},    {2, 6, 10},   {3, 7, 11},  {4, 8, 12},  {5, 9, 13},  {6, 10, 14},   // columns
-    {7, 11, 15},  {8, 12, 16},                                                        //
-    {1, 6, 11},   {2, 7, 12},   {5, 10, 15},                                          // down to the right
-    {4, 7, 10},   {3, 6, 9},    {8, 11, 14}, {7, 10, 13},                             // down to the left
-    {6, 11, 16},                                                                      // and the last down to the right
+    {1, 2, 3},    {2, 3, 4},                             // rows: the first
+    {5, 6, 7},    {6, 7, 8},                             // the second
+    {9, 10, 11},  {10, 11, 12},                          // the third
+    {13, 14, 15}, {14, 15, 16},                          // the fourth
+    {1, 5, 9},    {2, 6, 10},  {3, 7, 11},  {4, 8, 12},  // columns: from the first row
+    {5, 9, 13},   {6, 10, 14}, {7, 11, 15}, {8, 12, 16}, // from the second
+    {1, 6, 11},   {2, 7, 12},                            // down to the right: from the first row
+    {5, 10, 15},                                         // from the second
+    {4, 7, 10},   {3, 6, 9},                             // down to the left: from the first row
+    {8, 11, 14},  {7, 10, 13},                           // from the second
+    {6, 11, 16},                                         // and the last down to the right, from the second
 }};
+// clang-format on
 
 // Each call looks at the cells as they are now: an end screen run by an
 // earlier test has restarted the game, so the later tests find nothing.

@@ -35,6 +35,14 @@ struct State {
   int player_turn = 1;
   bool opponent_turn = false;
 
+  // What the board's next showing tells a screen reader, and forgets: the
+  // mode of a board afresh, the mark just placed (its code and cell).
+  struct BoardNews {
+    bool fresh = false;
+    int mark = empty_cell;
+    int cell = 0;
+  } board_news;
+
   // Cells by number, from 1; index 0 is unused. The free lists hold the
   // numbers of the free cells in ascending order.
   std::array<int, classic_cells + 1> space{};

@@ -15,7 +15,6 @@ namespace {
 
 // Player_Won's rule: centred in the central rectangle.
 void draw_in_central_rectangle(std::u32string_view text) {
-  speak_message(text);
   const State& s = state();
   const ui::RealPoint at = ui::central_rectangle_position(s.layout.rect, s.display_font->measure(text));
   platform::current().canvas().draw_text(s.display_font->render(text, black), at.x, at.y);
@@ -23,7 +22,6 @@ void draw_in_central_rectangle(std::u32string_view text) {
 
 // The other screens' rule: centred on the whole screen.
 void draw_on_whole_screen(std::u32string_view text) {
-  speak_message(text);
   const State& s = state();
   const platform::TextImage image = s.display_font->render(text, black);
   const ui::PixelPoint at = ui::whole_screen_position(s.window_width, s.window_height, {image.width, image.height});
@@ -47,6 +45,7 @@ void opponent_line(std::u32string_view text) {
   Close_Button();
   pause(1000);
   fill_white();
+  speak_message(text);
   draw_on_whole_screen(text);
   present();
   pause(1500);
@@ -59,6 +58,7 @@ void Player_Won() {
   Close_Button();
   pause(1000);
   fill_white();
+  speak_message(winner_text());
   draw_in_central_rectangle(winner_text());
   present();
   pause(1500);
@@ -69,6 +69,7 @@ void stalemate() {
   Close_Button();
   fill_white();
   pause(1000);
+  speak_message(stalemate_text);
   draw_on_whole_screen(stalemate_text);
   present();
   pause(1500);
@@ -84,6 +85,7 @@ void Opponent_wins() {
   pause(1000);
   fill_white();
   if (s.game_state == classic_state) {
+    speak_message(opponent_wins_text);
     draw_on_whole_screen(opponent_wins_text);
     present();
   }

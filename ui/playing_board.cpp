@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "ui/constants.h"
 #include "ui/menu.h"
+#include "ui/spoken_lines.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void draw_marks(const std::array<int, N>& cells, const std::array<platform::Rect
 
 void playing_board() {
   State& s = state();
+  speak_board_news();
   platform::current().canvas().fill(white);
   if (s.game_state == three_player_state)
     fill_board(s.layout.Space_BG_GS1, s.layout.Space_GS1);

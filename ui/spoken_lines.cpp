@@ -13,6 +13,8 @@ void speak(const std::string& line) { platform::current().speak(line); }
 
 void speak_menu() { speak("Menu: press 1 for 3-Player, 2 for Classic or 3 for Local PvP, or click a mode."); }
 
+namespace {
+
 void speak_mode() {
   switch (state().game_state) {
     case three_player_state: speak("3-Player: you are x, against o and a"); break;
@@ -25,6 +27,15 @@ void speak_mode() {
 void speak_mark(int code, int cell) {
   const char* mark = code == x_mark ? "x" : code == o_mark ? "o" : "a";
   speak(std::string(mark) + " in cell " + std::to_string(cell));
+}
+
+}  // namespace
+
+void speak_board_news() {
+  State::BoardNews& news = state().board_news;
+  if (news.fresh) speak_mode();
+  if (news.mark != empty_cell) speak_mark(news.mark, news.cell);
+  news = {};
 }
 
 void speak_message(std::u32string_view text) { speak(message_words(text)); }

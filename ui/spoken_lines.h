@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the screen shows, in words, for assistive technology: each routine
-// hands one line to the platform's speak(), which shows nothing.
+// hands lines to the platform's speak(), which shows nothing. The routines
+// that show a screen say them, just before they draw it.
 #pragma once
 
 #include <string>
@@ -8,10 +9,11 @@
 
 // The menu's choices and how to pick one.
 void speak_menu();
-// The mode being played (game_state) and who plays which mark.
-void speak_mode();
-// A mark (cell code) just placed in a cell, numbered from 1 as on its board.
-void speak_mark(int code, int cell);
+// What is new on the board about to be shown (state().board_news), which
+// is then forgotten: on a board afresh, the mode being played and who plays
+// which mark; then a mark just placed, with its cell's number from 1 as on
+// its board.
+void speak_board_news();
 // An end message's words, without the squares around them.
 void speak_message(std::u32string_view text);
 
