@@ -20,8 +20,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktops_test  # noqa: E402
 from desktops_test import Driver, WaylandDriver, WaylandScreen, end_all, need, on_wayland, own_lines  # noqa: E402
-from harness import (Failure, Game, Session, check, forget_server, lock_owner, lock_path, need_tools,  # noqa: E402
-                     run_main, socket_path, visible_centre, wait_until, x11_libraries)
+from harness import (Failure, Game, Session, check, display_range, forget_server, lock_owner, lock_path,  # noqa: E402
+                     need_tools, run_main, socket_path, visible_centre, wait_until, x11_libraries)
 
 
 class StdioGame(Game):
@@ -161,13 +161,15 @@ def in_classic(drv):
 
 
 def session_on_stale_display(binary, assets):
-    """A session whose Xvfb is confined to a display number, above every
-    other the tests take, holding the lock and socket that a server killed
-    earlier would leave there (the lock names a process that has ended):
-    the Xvfb must take them over, as X allows."""
+    """A session whose Xvfb is confined to a display number holding the
+    lock and socket that a server killed earlier would leave there (the
+    lock names a process that has ended): the Xvfb must take them over, as
+    X allows. The number is above every other the tests take, unless
+    OXTAVEL_TEST_DISPLAYS confines them all to its range."""
     ended = subprocess.Popen(["true"])
     ended.wait()
-    number = next((n for n in random.sample(range(6001, 9000), 50)
+    low, high = display_range((6001, 9000))
+    number = next((n for n in (random.randint(low, high) for _ in range(50))
                    if lock_owner(n) is None and not os.path.exists(socket_path(n))), None)
     check(number is not None, "no free display number for a stale lock")
     with open(lock_path(number), "x") as f:
