@@ -6,7 +6,8 @@
 // browser's console and its spoken lines in the live region; and when it
 // ends, replaces the canvas by one line: the closing line after the exit
 // sequence, or the program's last complaint (a data file it could not use)
-// when it ends with a failure. Every style is in page.css and every script
+// when it ends with a failure. Screen readers hear the live region alone:
+// the loading's start and end, the program's lines, the last line. Every style is in page.css and every script
 // in a file of the site, so that a strict Content-Security-Policy holds.
 'use strict';
 (function () {
@@ -21,15 +22,28 @@
   // A download that has brought nothing for this long has stalled.
   const STALL_MS = 15000;
 
+  // The page's line is for the eye: it counts the loading up by the
+  // percent, which a screen reader would read out each time. What a screen
+  // reader hears is in the live region.
+  line.removeAttribute('role');
+  line.setAttribute('aria-hidden', 'true');
+
   function say(text) {
     line.textContent = text;
     line.hidden = false;
   }
 
+  function announce(text) {
+    spoken.textContent = text;
+  }
+
+  // The last line, seen and heard; nothing else of the page is left for a
+  // screen reader to find.
   function showLine(text) {
     ended = true;
     canvas.remove();
     say(text);
+    announce(text);
   }
 
   // A failure before the program runs: the visitor's line on the page, the
@@ -204,9 +218,14 @@
   };
   // The program's spoken lines (a mode entered, a mark placed, the end of a
   // game), for screen readers; the page shows nothing of them.
+  // The loading is told as it starts and, with the program's first line,
+  // as it ends: one change to the region, which a screen reader cannot miss.
+  let loaded = 'Oxtavel has loaded. ';
   window.oxtavelSpeak = (text) => {
-    spoken.textContent = text;
+    announce(loaded + text);
+    loaded = '';
   };
+  painted.then(() => ended || announce('Loading Oxtavel…'));
 
   // The script is fetched beside the other files; it runs once the data
   // package it takes at its start has come.

@@ -109,7 +109,13 @@ std::vector<EventType> WebPlatform::take_events() {
 
 Size WebPlatform::desktop_size() { return screen_within({viewport_width(), viewport_height()}); }
 
-void WebPlatform::speak(const std::string& line) { speak_in_page(line.c_str()); }
+void WebPlatform::speak(const std::string& line) {
+  // The same line again, nothing spoken between, is the same screen drawn
+  // again (a game restarted twice over): a screen reader would say it twice.
+  if (line == spoken_) return;
+  spoken_ = line;
+  speak_in_page(line.c_str());
+}
 
 void WebPlatform::pause(int milliseconds) {
   // What is waiting goes into SDL's queue first, as on the desktop.

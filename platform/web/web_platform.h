@@ -28,7 +28,8 @@ class WebPlatform final : public SdlPlatform {
   // Waits for the browser's next animation frame first: the main loop
   // takes the events once a pass, so it runs a pass per display frame.
   std::vector<EventType> take_events() override;
-  // Into the page's live region, for screen readers.
+  // Into the page's live region, for screen readers; a line the region
+  // holds already is not said again.
   void speak(const std::string& line) override;
   // On a worker's timer, which keeps its time in a hidden tab.
   void pause(int milliseconds) override;
@@ -46,6 +47,7 @@ class WebPlatform final : public SdlPlatform {
  private:
   Damage damage_;
   DamageCanvas canvas_;
+  std::string spoken_;
 };
 
 }  // namespace platform

@@ -446,6 +446,50 @@ const cases = {
 const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
                       "img-src 'self' data:; worker-src 'self'; connect-src 'self'; manifest-src 'self'";
 
+// Focused from the keyboard, the canvas shows a ring along its box's edges,
+// inside the viewport; the picture inside the ring and the canvas itself
+// stay as they were. The screenshots are the viewport's, unfocused and
+// focused.
+async function checkFocusRing(s, unfocused, focused, canvasBefore) {
+  const {rect, pixels} = await s.canvasBox();
+  check(`${rect},${pixels}` === `${canvasBefore.rect},${canvasBefore.pixels}`,
+        `focus moved or resized the canvas: ${canvasBefore.rect} to ${rect}`);
+  const ring = await s.page.evaluate(async (a, b, box) => {
+    const decode = async (data) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.naturalWidth, image.naturalHeight);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, canvas.width, canvas.height);
+    };
+    const [p, q] = [await decode(a), await decode(b)];
+    const k = p.width / innerWidth;
+    const [left, top, right, bottom] = [box[0], box[1], box[0] + box[2], box[1] + box[3]].map((v) => v * k);
+    const near = 8 * k;
+    const edges = {left: 0, top: 0, right: 0, bottom: 0};
+    let inside = 0;
+    for (let y = 0; y < p.height; y++)
+      for (let x = 0; x < p.width; x++) {
+        const i = 4 * (y * p.width + x);
+        if (p.data[i] === q.data[i] && p.data[i + 1] === q.data[i + 1] && p.data[i + 2] === q.data[i + 2]) continue;
+        const along = (v, a0, a1) => v >= a0 - near && v <= a1 + near;
+        if (Math.abs(x - left) <= near && along(y, top, bottom)) edges.left++;
+        else if (Math.abs(x + 1 - right) <= near && along(y, top, bottom)) edges.right++;
+        else if (Math.abs(y - top) <= near && along(x, left, right)) edges.top++;
+        else if (Math.abs(y + 1 - bottom) <= near && along(x, left, right)) edges.bottom++;
+        else inside++;
+      }
+    return {edges, inside, side: [right - left, bottom - top]};
+  }, unfocused, focused, rect);
+  console.log(`the focus ring: ${JSON.stringify(ring)}`);
+  const {left, top, right, bottom} = ring.edges;
+  check(left >= ring.side[1] && right >= ring.side[1] && top >= ring.side[0] && bottom >= ring.side[0],
+        `focused, the canvas shows no ring along each edge: ${JSON.stringify(ring.edges)} pixels changed`);
+  check(ring.inside === 0, `focus changed ${ring.inside} pixels away from the canvas's edges`);
+}
+
 // Frames a second that the page's canvas received over `seconds`.
 async function frameRate(s, seconds) {
   const count = () => s.page.evaluate(() => window.__probe.frames);
@@ -454,14 +498,55 @@ async function frameRate(s, seconds) {
   return ((await count()) - from) / ((Date.now() - started) / 1000);
 }
 
-// Every text the live region took, in order.
+// Every text the live region took, in order; and what a screen reader
+// is told: each change to any live region that is not hidden from it, as
+// the region's text then, once for each round of changes.
 const SPOKEN = `
 window.__spoken = [];
 addEventListener('DOMContentLoaded', () => {
   const region = document.querySelector('[aria-live="polite"]');
   if (region) new MutationObserver(() => window.__spoken.push(region.textContent))
     .observe(region, {childList: true, characterData: true, subtree: true});
-});`;
+});
+window.__announced = [];
+new MutationObserver((records) => {
+  const live = '[aria-live]:not([aria-live="off"]), [role="status"], [role="alert"], [role="log"]';
+  const regions = new Set();
+  for (const record of records) {
+    const node = record.target.nodeType === Node.ELEMENT_NODE ? record.target : record.target.parentElement;
+    const region = node && node.closest(live);
+    if (region && !region.closest('[aria-hidden="true"], [hidden]')) regions.add(region);
+  }
+  for (const region of regions) if (region.textContent) window.__announced.push(region.textContent);
+}).observe(document, {childList: true, characterData: true, attributes: true, subtree: true});`;
+
+// The texts a screen reader finds on the page in browse mode: every text
+// that is rendered and not hidden from it.
+function readable(page) {
+  return page.evaluate(() => {
+    const texts = [];
+    const walker = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const parent = node.parentElement;
+      if (!node.textContent.trim() || parent.closest('script, style, noscript, [aria-hidden="true"]')) continue;
+      if (!parent.checkVisibility()) continue;
+      texts.push(node.textContent.trim());
+    }
+    return texts;
+  });
+}
+
+// Chromium's accessibility tree, every node's name and description but
+// the page's own (its title) and the boxes of lines that each text has.
+async function treeTexts(page) {
+  const texts = [];
+  const walk = (node, root) => {
+    if (!root && node.role !== 'InlineTextBox') texts.push(...[node.name, node.description].filter((t) => t));
+    for (const child of node.children || []) walk(child, false);
+  };
+  walk(await page.accessibility.snapshot({interestingOnly: false}), true);
+  return texts;
+}
 
 const pageCases = {
   // At most one frame per display frame (60 Hz here) while the page is
@@ -664,7 +749,9 @@ const pageCases = {
   // the canvas; the region itself shows nothing.
   async speech(s) {
     await start(s);
+    const MENU = /1.*3-Player.*2.*Classic.*3.*Local PvP/;
     const spoken = () => s.page.evaluate(() => window.__spoken);
+    const announced = () => s.page.evaluate(() => window.__announced);
     const said = async (what, wanted) => {
       let got = [];
       try {
@@ -677,11 +764,29 @@ const pageCases = {
         throw new Failure(`${error.message}; the live region said: ${JSON.stringify(got)}`);
       }
     };
-    await said('the menu\'s line', /1.*3-Player.*2.*Classic.*3.*Local PvP/);
+    await said('the menu\'s line', MENU);
+    // The loading is told as it starts and as it ends, not at each percent.
+    const loading = await announced();
+    console.log(`announced while loading: ${JSON.stringify(loading)}`);
+    check(loading.length === 2 && loading[0] === 'Loading Oxtavel…' && loading[1].startsWith('Oxtavel has loaded. ') &&
+          MENU.test(loading[1]), `a screen reader was told ${JSON.stringify(loading)} up to the menu`);
+    // The line about the game is the canvas's description, not text of the
+    // page besides.
+    const about = /three in a row/;
+    const duplicates = (await readable(s.page)).filter((t) => about.test(t));
+    check(duplicates.length === 0, `the page's text holds the canvas's description too: ${duplicates}`);
+    if (s.engine === 'chromium') {
+      const texts = (await treeTexts(s.page)).filter((t) => about.test(t));
+      check(texts.length === 1, `the accessibility tree holds the description ${texts.length} times`);
+    }
+    const screenshot = () => s.page.screenshot({encoding: 'base64'});
+    const unfocused = await screenshot();
+    const canvasBefore = await s.canvasBox();
     await s.page.evaluate(() => document.activeElement && document.activeElement.blur());
     await s.page.keyboard.press('Tab');
     check(await s.page.evaluate(() => document.activeElement && document.activeElement.id) === 'canvas',
           'Tab does not reach the canvas');
+    await checkFocusRing(s, unfocused, await screenshot(), canvasBefore);
     const box = await s.page.evaluate(() => {
       const r = document.querySelector('[aria-live="polite"]').getBoundingClientRect();
       return r.width * r.height;
@@ -704,14 +809,34 @@ const pageCases = {
     check(end.slice(-2)[0] === 'x in cell 3', `before the end the live region said ${JSON.stringify(end)}`);
     await said('the new game', /^Local PvP: /);
     if (s.engine === 'chromium') {
-      const tree = await s.page.accessibility.snapshot({interestingOnly: false});
-      const texts = [];
-      const walk = (node) => {
-        if (node.name) texts.push(node.name);
-        for (const child of node.children || []) walk(child);
-      };
-      walk(tree);
+      const texts = await treeTexts(s.page);
       check(texts.some((t) => /^Local PvP: /.test(t)), `the accessibility tree lacks the live region's text: ${texts}`);
+    }
+    // Player 2's win restarts the game twice over, the same board drawn
+    // again: its line is told once. A click made meanwhile counts after.
+    for (const n of [1, 4, 2, 5, 7, 6]) {
+      await s.click(s.l.cells[3][n - 1]);
+      await said(`the mark in cell ${n}`, new RegExp(`^[xo] in cell ${n}$|WINS$`));
+    }
+    await said('player 2\'s win', 'PLAYER 2 WINS');
+    const from = (await announced()).lastIndexOf('PLAYER 2 WINS');
+    await s.click(s.l.cells[3][4]);
+    await said('the mark of the click made meanwhile', /^[xo] in cell 5$/);
+    const after = (await announced()).slice(from);
+    check(after.length === 3 && /^Local PvP: /.test(after[1]),
+          `after player 2's win a screen reader was told ${JSON.stringify(after)}`);
+    const told = await announced();
+    const again = told.findIndex((t, i) => i > 0 && t === told[i - 1]);
+    check(again < 0, `a screen reader was told "${told[again]}" twice in a row`);
+    // Once the game has closed, the closing line is all there is to read.
+    await s.hold(['Escape'], async () => (await s.look()) === 'menu', 'Escape to leave Local PvP');
+    await s.hold(['Escape'], () => s.closingLine(), 'Escape in the menu to end the game');
+    await said('the closing line', CLOSING_LINE);
+    const left = await readable(s.page);
+    check(`${left}` === CLOSING_LINE, `once closed, the page still holds ${JSON.stringify(left)}`);
+    if (s.engine === 'chromium') {
+      const texts = await treeTexts(s.page);
+      check(`${texts}` === CLOSING_LINE, `once closed, the accessibility tree holds ${JSON.stringify(texts)}`);
     }
   },
 };
