@@ -8,6 +8,9 @@
 #   tests      one whose filter matches a passing test passes it
 #   play-help     scripts/play --help: its usage, status 0, nothing built
 #   play-unknown  an unknown option: one line naming it, status 2
+#   package-help     scripts/package --help: its usage, status 0, nothing built
+#   package-refused  an unknown architecture or option, or two: one line
+#                    each, status 2, nothing built
 # Usage: scripts_test.sh ROOT CTEST CASE   (ROOT the source tree)
 set -euo pipefail
 root="$1" ctest="$2" case="$3"
@@ -88,6 +91,35 @@ case "$case" in
       [ "$out" = "play: unknown option --fast (usage: scripts/play [--help])" ] || fail "it said: $out"
     fi
     [ ! -e "$work/built" ] && [ ! -e "$work/tree/build-play" ] || fail "it built the game"
+    ;;
+  package-help | package-refused)
+    # scripts/package in a tree of its own, with a dpkg-buildpackage and an
+    # apt-get that note any call: no case may install or build anything.
+    mkdir -p "$work/tree/scripts" "$work/bin"
+    ln -s "$root/scripts/package" "$work/tree/scripts/package"
+    ln -s "$root/scripts/lib" "$work/tree/scripts/lib"
+    for tool in dpkg-buildpackage apt-get; do
+      printf '#!/bin/sh\ntouch "%s/called"\n' "$work" >"$work/bin/$tool"
+      chmod +x "$work/bin/$tool"
+    done
+    usage="usage: scripts/package [amd64 | arm64 | armhf]"
+    if [ "$case" = package-help ]; then
+      run env PATH="$work/bin:$PATH" "$work/tree/scripts/package" --help
+      [ "$status" -eq 0 ] || fail "--help exited with $status"
+      [ "$(head -n1 <<<"$out")" = "$usage" ] || fail "--help printed no usage: $out"
+      grep -q '^  scripts/package ARCH ' <<<"$out" || fail "--help does not say what the argument is: $out"
+    else
+      for args in "sparc|package: unknown architecture or option sparc ($usage)" \
+        "--fast|package: unknown architecture or option --fast ($usage)" \
+        "amd64 arm64|package: one architecture at most ($usage)"; do
+        read -ra words <<<"${args%%|*}"
+        run env PATH="$work/bin:$PATH" "$work/tree/scripts/package" "${words[@]}"
+        [ "$status" -eq 2 ] || fail "scripts/package ${args%%|*} exited with $status, not 2"
+        [ "$out" = "${args#*|}" ] || fail "scripts/package ${args%%|*} said: $out"
+      done
+    fi
+    [ ! -e "$work/called" ] && [ -z "$(find "$work/tree" -maxdepth 1 -name 'build-package-*')" ] ||
+      fail "it installed or built something"
     ;;
   *)
     fail "no case $case"
