@@ -11,7 +11,6 @@ openbox are ended here by their PIDs.
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -21,8 +20,8 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2e_test  # noqa: E402
 from desktops_test import start_openbox  # noqa: E402
-from harness import (CAPTION, Display, Layout, check, end_process, find_stable_window, need_tools,  # noqa: E402
-                     run_main, wait_until)
+from harness import (CAPTION, Display, Layout, Session, check, end_process, find_stable_window,  # noqa: E402
+                     need_tools, run_main, wait_until)
 from e2e_test import run_case  # noqa: E402
 
 # The title of the game's message box, which is not the window's caption.
@@ -73,8 +72,9 @@ class WineGame:
         return end_process(self.proc)
 
 
-class WineSession:
-    """An Xvfb with openbox, and the zip unpacked in a private folder."""
+class WineSession(Session):
+    """An Xvfb with openbox, and the zip unpacked in a private folder: the
+    harness's session but for its folder of data files, and with openbox."""
 
     def __init__(self, wine_run, wine_dir, zip_path, width, height):
         self.wine_run, self.wine_dir = wine_run, wine_dir
@@ -104,14 +104,10 @@ class WineSession:
 
     def close(self):
         try:
-            if self.game is not None:
-                self.game.stop()
             if self.wm is not None:
                 self.wm.close()
         finally:
-            if self.display is not None:
-                self.display.close()
-            shutil.rmtree(self.workdir, ignore_errors=True)
+            super().close()
 
 
 class Driver(e2e_test.Driver):
