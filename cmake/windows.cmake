@@ -10,9 +10,15 @@
 #                                         the game's and the font's licences,
 #                                         the libraries linked in and theirs
 #     Oxtavel/README.txt                  how to play, start and remove it
-# The zip is the same byte for byte from the same commit, wherever it is
-# built: entries sorted with one time (cmake/source_date.cmake), the
-# program's PE timestamp that time too.
+# and the installer made from it with NSIS (platform/windows/installer.nsi):
+#   Oxtavel-<version>-win64-setup.exe     the zip's files into Program Files,
+#                                         a Start-menu shortcut, an entry in
+#                                         the installed programs, an
+#                                         uninstaller
+# Both are the same byte for byte from the same commit, wherever it is
+# built: the zip's entries sorted with one time (cmake/source_date.cmake),
+# the program's PE timestamp that time too; the installer stores no file
+# times, and its own PE timestamp is that of NSIS's stub.
 
 # Every program linked static throughout, the C++ runtime and winpthreads
 # included: nothing to ship or find beside it but Windows' own DLLs.
@@ -88,6 +94,32 @@ add_custom_command(
   COMMENT "Packing ${oxtavel_zip}"
   VERBATIM)
 add_custom_target(oxtavel_zip ALL DEPENDS "${oxtavel_zip}")
+
+# The installer, from the zip unpacked: what it installs is what the zip
+# holds. unzip reads the entries' times as local time: in UTC the files
+# take the source date, in any time zone.
+find_program(OXTAVEL_MAKENSIS makensis REQUIRED)
+find_program(OXTAVEL_UNZIP unzip REQUIRED)
+set(oxtavel_setup "${CMAKE_BINARY_DIR}/Oxtavel-${PROJECT_VERSION}-win64-setup.exe")
+set(oxtavel_setup_dir "${CMAKE_BINARY_DIR}/setup")
+set(oxtavel_setup_script "${PROJECT_SOURCE_DIR}/platform/windows/installer.nsi")
+# The files it installs and the uninstaller removes, one line each.
+set(oxtavel_setup_files_text "")
+foreach(name IN ITEMS oxtavel.exe ${OXTAVEL_DATA_FILES} LICENSE.txt Oxtavel.Font.LICENSE.txt NOTICES.txt README.txt)
+  string(APPEND oxtavel_setup_files_text "!insertmacro OXTAVEL_FILE \"${name}\"\n")
+endforeach()
+set(oxtavel_setup_files "${CMAKE_BINARY_DIR}/installer_files.nsh")
+file(CONFIGURE OUTPUT "${oxtavel_setup_files}" CONTENT "${oxtavel_setup_files_text}" @ONLY)
+add_custom_command(
+  OUTPUT "${oxtavel_setup}"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${oxtavel_setup_dir}"
+  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${OXTAVEL_UNZIP} -q "${oxtavel_zip}" -d "${oxtavel_setup_dir}"
+  COMMAND ${OXTAVEL_MAKENSIS} -V2 -WX -DVERSION=${PROJECT_VERSION} -DFOLDER=${oxtavel_setup_dir}/Oxtavel
+          -DFILES=${oxtavel_setup_files} -DICON=${OXTAVEL_ICON} -DOUTFILE=${oxtavel_setup} "${oxtavel_setup_script}"
+  DEPENDS "${oxtavel_zip}" "${oxtavel_setup_script}" "${oxtavel_setup_files}" "${OXTAVEL_ICON}"
+  COMMENT "Making ${oxtavel_setup}"
+  VERBATIM)
+add_custom_target(oxtavel_setup ALL DEPENDS "${oxtavel_setup}")
 
 include(CTest)
 if(BUILD_TESTING)

@@ -3,13 +3,16 @@
 player unpacks it, under Wine on an Xvfb of its own with openbox.
 
 Usage: e2e_windows_test.py WINE_RUN WINE_DIR ZIP CASE [WIDTHxHEIGHT]
+       WINE_RUN WINE_DIR --in e2e_windows_test.py WINE_RUN WINE_DIR ZIP installer WIDTHxHEIGHT SETUP VERSION
 CTest runs each case as a test of its own (label windows). Each run of the
 game gets a Wine prefix of its own from WINE_RUN, which ends every Wine
-process of the run and removes the prefix when the game ends; the Xvfb and
-openbox are ended here by their PIDs.
+process of the run and removes the prefix when the game ends; the
+installer's case runs whole in one such prefix, its installs, game and
+uninstall. The Xvfb and openbox are ended here by their PIDs.
 """
 
 import os
+import filecmp
 import re
 import subprocess
 import sys
@@ -19,6 +22,7 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import e2e_test  # noqa: E402
+from PIL import Image  # noqa: E402
 from desktops_test import start_openbox  # noqa: E402
 from harness import (CAPTION, Display, Layout, Session, check, end_process, find_stable_window,  # noqa: E402
                      need_tools, run_main, wait_until)
@@ -218,7 +222,189 @@ def case_missing_font(drv):
     check(status == 1, f"a missing font gave exit status {status}")
 
 
-CASES = {"play": case_play, "elsewhere": case_elsewhere, "missing_font": case_missing_font}
+# Where the installer puts the game, its shortcut and its entry, in the
+# prefix and as Windows names them.
+INSTALLED = ("drive_c/Program Files/Oxtavel", r"C:\Program Files\Oxtavel")
+SHORTCUT = ("drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Oxtavel.lnk",
+            r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Oxtavel.lnk")
+UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+PUBLISHER = "The Oxtavel developers"
+# What the Linux build shows at 1920 x 1080 (tools/screenshots.py).
+LINUX_MENU = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "menu.png")
+
+
+def wine(s, *args, timeout=120, wait=True):
+    """A Windows program run under Wine in this test's prefix, and then,
+    unless told not to, every Wine process of the prefix waited for (the
+    uninstaller goes on in a copy of itself); its output and status."""
+    try:
+        r = subprocess.run(["wine", *args], env=s.display.env, stdin=subprocess.DEVNULL, capture_output=True,
+                           text=True, errors="replace", timeout=timeout)
+        if wait:
+            subprocess.run(["wineserver", "-w"], env=s.display.env, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise e2e_test.Failure(f"wine {' '.join(args)} did not end within {timeout} s")
+    return r
+
+
+def uninstall_entries(s):
+    """The list of installed programs as the registry holds it:
+    {key: {value's name: (type, value)}}."""
+    r = wine(s, "reg", "query", UNINSTALL, "/s", wait=False)
+    check(r.returncode == 0, f"reg query {UNINSTALL} gave status {r.returncode}: {r.stdout}{r.stderr}")
+    entries, key = {}, None
+    for line in r.stdout.splitlines():
+        if line.startswith("HKEY_"):
+            key = entries.setdefault(line.rsplit("\\", 1)[-1], {})
+        elif m := re.match(r"^    (.+?)    (REG_\w+)    (.*)$", line):
+            key[m.group(1)] = (m.group(2), m.group(3))
+    return entries
+
+
+def our_entry(entries):
+    """The one entry named Oxtavel, or None; more than one fails."""
+    ours = {key: values for key, values in entries.items() if values.get("DisplayName") == ("REG_SZ", "Oxtavel")}
+    check(len(ours) <= 1, f"{len(ours)} entries named Oxtavel among the installed programs: {', '.join(ours)}")
+    return next(iter(ours.values()), None)
+
+
+def prefix_files(prefix):
+    """Every file and folder of the prefix's drive C:, but the users' Temp
+    folders, where the uninstaller leaves its copy for Windows to remove."""
+    out = set()
+    for top, dirs, files in os.walk(os.path.join(prefix, "drive_c")):
+        dirs[:] = [d for d in dirs if d != "Temp"]
+        out.update(os.path.relpath(os.path.join(top, name), prefix) for name in dirs + files)
+    return out
+
+
+class ShortcutGame:
+    """The installed game, started from its shortcut by Wine's start, which
+    returns at once: the game is known by its window's _NET_WM_PID, and
+    ended, when it must be, with every Wine process of the prefix."""
+
+    def __init__(self, s):
+        self.display, self.env = s.display, s.display.env
+        self.err_path = os.path.join(s.workdir, "game.stderr")
+        self.pid = self.window = None
+        # What find_stable_window asks of a game's process.
+        self.proc = self
+        with open(self.err_path, "w") as err:
+            r = subprocess.run(["wine", "start", SHORTCUT[1]], env=self.env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=err, timeout=60)
+        check(r.returncode == 0, f"wine start gave status {r.returncode}: {self.stderr()}")
+
+    def stderr(self):
+        return open(self.err_path, errors="replace").read()
+
+    def running(self):
+        if self.pid is None:
+            return True
+        try:
+            with open(f"/proc/{self.pid}/stat") as f:
+                return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except FileNotFoundError:
+            return False
+
+    def poll(self):
+        return None if self.running() else "unknown (not a child of the test)"
+
+    def find_window(self):
+        self.window = find_stable_window(self, "the game's window", ("--name", f"^{re.escape(CAPTION)}$"), 60)
+        found = re.search(r"= (\d+)", self.display.run("xprop", "-id", self.window, "_NET_WM_PID").stdout)
+        check(found, f"the game's window {self.window} names no process")
+        self.pid = int(found.group(1))
+        command = open(f"/proc/{self.pid}/cmdline", "rb").read().replace(b"\0", b" ").decode(errors="replace")
+        check("oxtavel.exe" in command.lower(), f"the window's process runs {command!r}, not oxtavel.exe")
+        return self.window
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL, timeout=60)
+
+
+def install(drv, setup, version):
+    """Installs silently and checks what the installer wrote: the zip's
+    files and the uninstaller in Program Files, the shortcut, and the one
+    entry of the installed programs."""
+    s = drv.s
+    prefix = os.environ["WINEPREFIX"]
+    r = wine(s, setup, "/S")
+    check(r.returncode == 0, f"{setup} /S gave status {r.returncode}: {r.stdout}{r.stderr}")
+    folder = os.path.join(prefix, INSTALLED[0])
+    names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    want = sorted(os.listdir(s.folder) + ["Uninstall.exe"])
+    check(names == want, f"installed {names}, not {want}")
+    for name in os.listdir(s.folder):
+        check(filecmp.cmp(os.path.join(s.folder, name), os.path.join(folder, name), shallow=False),
+              f"the installed {name} is not the zip's")
+    check(os.path.isfile(os.path.join(prefix, SHORTCUT[0])), f"no shortcut {SHORTCUT[1]}")
+
+    entry = our_entry(uninstall_entries(s))
+    check(entry is not None, f"no entry named Oxtavel in {UNINSTALL}")
+    uninstaller = INSTALLED[1] + r"\Uninstall.exe"
+    want = {"DisplayName": ("REG_SZ", "Oxtavel"), "DisplayVersion": ("REG_SZ", version),
+            "Publisher": ("REG_SZ", PUBLISHER), "DisplayIcon": ("REG_SZ", INSTALLED[1] + r"\oxtavel.exe"),
+            "UninstallString": ("REG_SZ", f'"{uninstaller}"'),
+            "QuietUninstallString": ("REG_SZ", f'"{uninstaller}" /S'), "NoModify": ("REG_DWORD", "0x1"),
+            "NoRepair": ("REG_DWORD", "0x1")}
+    for name, value in want.items():
+        check(entry.get(name) == value, f"the entry's {name} is {entry.get(name)}, not {value}")
+    # In KiB: what the folder holds.
+    size = sum(os.path.getsize(os.path.join(folder, name)) for name in names) / 1024
+    kind, value = entry.get("EstimatedSize", (None, "0"))
+    check(kind == "REG_DWORD" and abs(int(value, 16) - size) < 1,
+          f"the entry's EstimatedSize is {kind} {value}, not about {size:.0f} KiB")
+    return entry
+
+
+def case_installer(drv, setup, version):
+    """The installer run silently in a fresh prefix: the game installed,
+    started from its Start-menu shortcut, showing the Linux build's menu
+    pixel for pixel and ended by Escape; installed again over itself, one
+    entry still; then the entry's quiet uninstall, after which nothing of
+    it is left: no file, no shortcut, no entry."""
+    s = drv.s
+    check("WINEPREFIX" in os.environ, "the installer's case runs under wine-run DIR --in")
+    prefix = os.environ["WINEPREFIX"]
+    before = prefix_files(prefix)
+    entries_before = uninstall_entries(s)
+    install(drv, setup, version)
+
+    drv.game = s.game = ShortcutGame(s)
+    drv.window = drv.game.find_window()
+    drv.wait_menu()
+    if (drv.W, drv.H) == (1920, 1080):
+        with Image.open(LINUX_MENU) as linux:
+            want = linux.convert("RGB").tobytes()
+
+        differ = []
+
+        def same():
+            drv.last_frame = s.display.frame()
+            got = drv.last_frame.rgb()
+            differ[:] = [sum(got[i:i + 3] != want[i:i + 3] for i in range(0, len(want), 3))] if got != want else []
+            return not differ
+
+        try:
+            wait_until("the Linux build's menu", same, timeout=5, interval=0.2)
+        except e2e_test.Failure:
+            raise e2e_test.Failure(f"the menu differs from the Linux build's (docs/menu.png) in {differ[0]} pixels")
+    drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game", timeout=20)
+    subprocess.run(["wineserver", "-w"], env=s.display.env, timeout=60)
+
+    entry = install(drv, setup, version)
+    m = re.fullmatch(r'"([^"]+)" (.*)', entry["QuietUninstallString"][1])
+    r = wine(s, m.group(1), *m.group(2).split())
+    check(r.returncode == 0, f"the quiet uninstall gave status {r.returncode}: {r.stdout}{r.stderr}")
+    entries = uninstall_entries(s)
+    check(our_entry(entries) is None, "the entry is still there after the uninstall")
+    check(entries == entries_before, "the uninstall changed the other entries")
+    left = sorted(prefix_files(prefix) - before)
+    check(not left, f"left after the uninstall: {left}")
+
+
+CASES = {"play": case_play, "elsewhere": case_elsewhere, "missing_font": case_missing_font,
+         "installer": case_installer}
 
 
 def main(argv):
@@ -227,7 +413,9 @@ def main(argv):
     width, height = map(int, argv[5].split("x")) if len(argv) > 5 else (1280, 800)
     s = WineSession(wine_run, wine_dir, zip_path, width, height)
     drv = Driver(s)
-    run_case(s, lambda: CASES[case](drv), s.display.frame, f"windows-e2e-failure-{case}-{width}x{height}.png")
+    # The installer's case takes the installer and the version after the size.
+    run_case(s, lambda: CASES[case](drv, *argv[6:]), s.display.frame,
+             f"windows-e2e-failure-{case}-{width}x{height}.png")
 
 
 if __name__ == "__main__":
