@@ -77,6 +77,21 @@ library_step() {
 library_prefix() {
   local tag="$1" prefix="$2" apt_dir="$3"
   [ -f "$prefix/complete" ] && return 0
+  # One build at a time in a cache: two (two clones, two stages) would
+  # share PREFIX.partial, and each remove what the other built. The one
+  # that waited finds the prefix complete.
+  local lock
+  mkdir -p "$(dirname "$prefix")"
+  exec {lock}>"$(dirname "$prefix")/build.lock"
+  flock "$lock"
+  local status=0
+  [ -f "$prefix/complete" ] || library_prefix_locked "$tag" "$prefix" "$apt_dir" || status=$?
+  exec {lock}>&-
+  return "$status"
+}
+
+library_prefix_locked() {
+  local tag="$1" prefix="$2" apt_dir="$3"
   local work
   work="$(mktemp -d)"
   local tmp="$prefix.partial"
