@@ -25,7 +25,9 @@ as_root() {
 # that name is installed for this machine's architecture (or for all), or
 # when such a package provides it (pkgconf provides pkg-config); a name
 # given as NAME:ARCH counts for that architecture instead. A twin of another
-# architecture installed beside it changes nothing either way.
+# architecture installed beside it changes nothing either way. An install
+# that would remove a package to make room fails instead: the machine may
+# be shared, and what else is installed is not the scripts' to take away.
 need_packages() {
   local native missing=() p name arch
   native="$(dpkg --print-architecture)"
@@ -46,7 +48,7 @@ need_packages() {
     return 1
   }
   echo "oxtavel: installing ${missing[*]}" >&2
-  apt_waiting update -qq && apt_waiting install -y -qq --no-install-recommends "${missing[@]}" || {
+  apt_waiting update -qq && apt_waiting install -y -qq --no-install-recommends --no-remove "${missing[@]}" || {
     echo "oxtavel: could not install: ${missing[*]}" >&2
     return 1
   }

@@ -762,9 +762,11 @@ class Game:
     presents in a file of the session's, so that a test can judge its
     pauses by the game's own clock; without the shim, none are noted.
     `shims` names further shims a case needs, which must have been built;
-    `env` adds to the environment."""
+    `env` adds to the environment. `emulator`, a command, goes in front of
+    a game built for another machine (qemu-user runs it as the same
+    process, so its PID is the game's)."""
 
-    def __init__(self, binary, display, datadir, workdir, shims=(), env=None):
+    def __init__(self, binary, display, datadir, workdir, shims=(), env=None, emulator=()):
         self.display = display
         self.err_path = os.path.join(workdir, "game.stderr")
         self.trace_path = os.path.join(workdir, "presents.trace")
@@ -775,7 +777,7 @@ class Game:
                          shim("present_times", binary), *needed)
         self.launched = time.monotonic()
         with open(self.err_path, "w") as err:
-            self.proc = subprocess.Popen([binary], cwd=datadir, env=env, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([*emulator, binary], cwd=datadir, env=env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=err)
         self.window = None
 
@@ -805,9 +807,10 @@ class Game:
 
 
 class Session:
-    """One Xvfb and one game in a private folder; ends both by PID."""
+    """One Xvfb and one game in a private folder; ends both by PID. The
+    game runs under EMULATOR when one is given (see Game)."""
 
-    def __init__(self, binary, assets, width, height, leave_out=(), damage=(), depth=24):
+    def __init__(self, binary, assets, width, height, leave_out=(), damage=(), depth=24, emulator=()):
         self.workdir = tempfile.mkdtemp(prefix="oxtavel-e2e-")
         self.datadir = os.path.join(self.workdir, "data")
         os.mkdir(self.datadir)
@@ -820,6 +823,7 @@ class Session:
                 os.symlink(os.path.join(assets, name), os.path.join(self.datadir, name))
         self.assets = assets
         self.binary = binary
+        self.emulator = tuple(emulator)
         self.layout = Layout(width, height)
         self.display = None
         self.game = None
@@ -831,7 +835,7 @@ class Session:
 
     def start_game(self, **options):
         """The game started on the session's display; options as Game's."""
-        self.game = Game(self.binary, self.display, self.datadir, self.workdir, **options)
+        self.game = Game(self.binary, self.display, self.datadir, self.workdir, emulator=self.emulator, **options)
         return self.game
 
     def close(self):

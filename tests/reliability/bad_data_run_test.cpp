@@ -19,6 +19,7 @@
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/support/data_dir.h"
 
@@ -46,10 +47,17 @@ struct Outcome {
 const char* const setpriv = "/usr/bin/setpriv";
 
 // Runs `program` in `dir`; `meanwhile` runs once it has started and may
-// end the wait early by returning false.
+// end the wait early by returning false. A program built for another
+// machine runs under its emulator (OXTAVEL_EMULATOR, empty for a build of
+// this machine's own), which the kernel may not start by itself.
 Outcome run_game(const std::string& dir, const std::string& program, bool as_nobody,
                  const std::function<bool(pid_t)>& meanwhile = {}, std::chrono::milliseconds limit = 20s) {
   const std::string err_path = dir + ".stderr";
+  std::vector<const char*> command;
+  if (as_nobody) command = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+  if (OXTAVEL_EMULATOR[0] != '\0') command.push_back(OXTAVEL_EMULATOR);
+  command.push_back(program.c_str());
+  command.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -60,11 +68,7 @@ Outcome run_game(const std::string& dir, const std::string& program, bool as_nob
     ::dup2(err, 2);
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (as_nobody)
-      ::execl(setpriv, setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", program.c_str(),
-              static_cast<char*>(nullptr));
-    else
-      ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::execv(command[0], const_cast<char* const*>(command.data()));
     ::_exit(126);
   }
   Outcome out;

@@ -43,6 +43,14 @@ void as_the_game() {
   platform::speak_on_fatal_signals();
 }
 
+// What stderr holds once the child has died by its signal: the game's
+// line alone. Under an emulator (a cross build's tests, OXTAVEL_EMULATOR)
+// qemu-user says a line of its own after it as it dies by the signal too.
+std::string only_line(const std::string& line) {
+  const bool emulated = OXTAVEL_EMULATOR[0] != '\0';
+  return "^" + line + "\n" + (emulated ? "qemu: uncaught target signal [0-9]+ \\([^)]*\\) - core dumped\n" : "") + "$";
+}
+
 class FatalSignal : public testing::TestWithParam<Fatal> {};
 
 TEST_P(FatalSignal, SaysOneLineAndEndsByTheSignal) {
@@ -52,7 +60,7 @@ TEST_P(FatalSignal, SaysOneLineAndEndsByTheSignal) {
         as_the_game();
         std::raise(f.number);
       },
-      testing::KilledBySignal(f.number), std::string("^") + f.line + "\n$");
+      testing::KilledBySignal(f.number), only_line(f.line));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, testing::ValuesIn(fatal_signals),
@@ -65,7 +73,7 @@ TEST(FatalSignals, ARealFaultSpeaksToo) {
         void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         *static_cast<volatile int*>(page) = 1;
       },
-      testing::KilledBySignal(SIGSEGV), "^oxtavel: crashed with SIGSEGV \\(an invalid memory access\\)\n$");
+      testing::KilledBySignal(SIGSEGV), only_line("oxtavel: crashed with SIGSEGV \\(an invalid memory access\\)"));
 }
 
 void own_handler(int) {
@@ -132,6 +140,9 @@ TEST(StderrLine, AStoppedTerminalDoesNotHoldIt) {
 }
 
 TEST(StderrLine, AFatalSignalOnAFullPipeStillEndsByTheSignal) {
+  if (OXTAVEL_EMULATOR[0] != '\0')
+    GTEST_SKIP() << "under qemu-user the emulator's own line on the signal waits on the full pipe for ever: "
+                    "the hang would be the emulator's, not the game's";
   EXPECT_EXIT(
       {
         ::alarm(hang_alarm_s);

@@ -3,8 +3,11 @@
 // status 1, never a signal (an uncaught std::bad_alloc would abort). Each
 // case runs in a child process whose address space is capped a little
 // above what it uses already, with a file the game would take if it could.
+// Where no cap is enforced, the cases skip, saying so.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,6 +68,20 @@ void cap_address_space() {
   if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(121);
 }
 
+// Whether the kernel holds a process to the cap: a child so capped maps
+// twice the room the cap leaves it. qemu-user, for one, accepts the limit from the
+// program it runs and applies none, as its own allocations would fail too.
+bool cap_holds() {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    cap_address_space();
+    void* room = ::mmap(nullptr, std::size_t{64} << 20, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    std::_Exit(room == MAP_FAILED ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // In the child: the game's run under the cap, its lines on stderr, its
 // status as the child's.
 [[noreturn]] void run_capped(const std::string& dir) {
@@ -86,6 +103,9 @@ TEST_P(NoMemoryForADataFile, EndsWithOneLineAndStatusOne) {
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space up front: no cap leaves it room";
 #endif
 #endif
+  if (!cap_holds())
+    GTEST_SKIP() << "a cap on the address space is not enforced here (as under qemu-user): "
+                    "no allocation can be made to fail";
   const NoMemory& c = GetParam();
   support::DataDir dir;
   make(fs::path(dir.path()) / c.file, c.making);

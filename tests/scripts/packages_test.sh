@@ -3,7 +3,8 @@
 # need_packages (scripts/lib/packages.sh) against a package database of the
 # test's own: dpkg, dpkg-query and apt-get are stubs on PATH, apt-get
 # recording what it was asked. Each case gives the database, the names
-# asked for, and what apt-get must be asked to install (nothing: "-").
+# asked for, and what apt-get must be asked to install (nothing: "-"),
+# always without leave to remove anything (--no-remove).
 # Usage: packages_test.sh ROOT
 set -euo pipefail
 root="$1"
@@ -49,7 +50,7 @@ check() {
   : >"$work/apt.log"
   # shellcheck disable=SC2086
   need_packages $asked 2>"$work/err" || status=$?
-  got="$(sed -n 's/^.* install -y -qq --no-install-recommends //p' "$work/apt.log" | grep . || echo -)"
+  got="$(sed -n 's/^.* install -y -qq --no-install-recommends --no-remove //p' "$work/apt.log" | grep . || echo -)"
   if [ "$status" -ne 0 ] || [ "$got" != "$expected" ]; then
     echo "FAILED $name: asked to install '$got' (status $status), expected '$expected'" >&2
     cat "$work/err" >&2
