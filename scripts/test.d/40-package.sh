@@ -154,10 +154,19 @@ check_hardening "$program" "$debug_file" || fail "the program is not hardened"
 
 # Warnings count as failures too; a justified one goes into a lintian
 # override. Both packages at once, so that lintian sees where the -dbgsym
-# package's documentation link leads.
-lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$dbgsym" >"$work/lintian.log" 2>&1 ||
+# package's documentation link leads. The informational tags are shown,
+# for a reader to compare with the ones CONTRIBUTING.md explains.
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" "$dbgsym" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings"; }
-grep -v '^running with root privileges' "$work/lintian.log" || true
+sed -n 's/^I: /lintian: I: /p' "$work/lintian.log"
+# Only those: any other informational tag fails, so that the package stays
+# as clean. The machine code may spell any word, somewhere in the program.
+known_info='^I: oxtavel: (extra-license-file \[usr/share/oxtavel/GPL-3\]'
+known_info+='|font-(in-non-font-package|outside-font-dir) \[usr/share/oxtavel/Oxtavel\.Font\.otf\]'
+known_info+='|spelling-error-in-binary [^ ]+ [^ ]+ \[usr/libexec/oxtavel/oxtavel\])$'
+if grep '^I: ' "$work/lintian.log" | grep -Ev "$known_info" >&2; then
+  fail "lintian has informational tags that CONTRIBUTING.md does not explain"
+fi
 
 if dpkg-query -W -f='${db:Status-Status}' oxtavel 2>/dev/null | grep -qx installed; then
   echo "40-package: an oxtavel package ($(dpkg-query -W -f='${Version}' oxtavel)) is installed, not by this stage:" \
