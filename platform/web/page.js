@@ -54,6 +54,11 @@
     showLine(text);
   }
 
+  // The page's script runs: the line the page shows when it never does
+  // goes.
+  document.documentElement.classList.add('running');
+  document.getElementById('late').remove();
+
   // Before anything is loaded: what this browser cannot do, in one line.
   if (location.protocol === 'file:') {
     showLine('Oxtavel must be served over http, not opened as a file: scripts/web --serve serves it, ' +
@@ -62,6 +67,14 @@
   }
   if (typeof WebAssembly !== 'object') {
     showLine('Oxtavel needs a browser with WebAssembly, which this one lacks.');
+    return;
+  }
+  // Without the page's style (not found, or refused as another type) the
+  // game would show out of place: the line says the download failed, and
+  // the text meant for screen readers only stays out of sight.
+  if (getComputedStyle(canvas).position !== 'fixed') {
+    for (const unseen of document.querySelectorAll('.unseen')) unseen.hidden = true;
+    fail(DOWNLOAD_FAILED, 'page.css did not load: the page has no style');
     return;
   }
 
@@ -167,13 +180,22 @@
     }
   }
 
-  // The line is painted before the downloads begin: it is what the visitor
-  // sees first, and it needs none of them. A hidden page paints no frames:
-  // a timer begins them then.
+  // The line, in the page itself, is painted before the downloads begin:
+  // it is what the visitor sees first, and it needs none of them. A hidden
+  // page paints nothing: the downloads begin at once then.
   progress();
   const painted = new Promise((resolve) => {
-    requestAnimationFrame(() => setTimeout(resolve, 0));
-    setTimeout(resolve, 200);
+    if (document.visibilityState === 'hidden') resolve();
+    setTimeout(resolve, 1000);
+    try {
+      new PerformanceObserver((list, observer) => {
+        if (!list.getEntries().some((entry) => entry.name === 'first-contentful-paint')) return;
+        observer.disconnect();
+        resolve();
+      }).observe({type: 'paint', buffered: true});
+    } catch (error) {
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+    }
   });
   const downloads = new Map();
   // The WebAssembly is compiled as it comes in, where the browser can.
@@ -189,11 +211,10 @@
     compiled.catch(() => {});
   }
   for (const f of sizes.keys())
-    if (f !== 'oxtavel.js' && !downloads.has(f)) downloads.set(f, painted.then(() => download(f)));
+    if (!downloads.has(f)) downloads.set(f, painted.then(() => download(f)));
   for (const [, promise] of downloads) promise.catch((error) => fail(DOWNLOAD_FAILED, error.message));
   wasm = wasm || downloads.get('oxtavel.wasm').then((bytes) => WebAssembly.compile(bytes));
   wasm.catch(() => {});
-  const data = downloads.get('oxtavel.data');
   let dataBytes = null;
 
   window.Module = {
@@ -227,51 +248,63 @@
   };
   painted.then(() => ended || announce('Loading Oxtavel…'));
 
-  // The script is fetched beside the other files; it runs once the data
-  // package it takes at its start has come.
-  const preload = document.createElement('link');
-  preload.rel = 'preload';
-  preload.as = 'script';
-  preload.href = 'oxtavel.js';
-  const script = new Promise((resolve, reject) => {
-    preload.onload = () => {
-      // A script cut short would fail as it runs; the browser's timing of
-      // the download tells its size beforehand.
-      const timing = performance.getEntriesByName(preload.href).pop();
-      const length = timing ? timing.decodedBodySize : 0;
-      const size = sizes.get('oxtavel.js');
-      if (length && size !== undefined && length !== size) {
-        reject(new Error(`oxtavel.js did not download: ${length} bytes came of ${size}`));
-        return;
-      }
-      arrived.set('oxtavel.js', size || 0);
-      progress();
-      resolve();
-    };
-    preload.onerror = () => reject(new Error('oxtavel.js did not download'));
-  });
-  painted.then(() => document.head.appendChild(preload));
-  script.catch((error) => fail(DOWNLOAD_FAILED, error.message));
+  const worker = 'serviceWorker' in navigator ? navigator.serviceWorker : null;
+  // The kept copy of a returning visitor answers this page when its build is the one on the host.
+  const returning = !!(worker && worker.controller);
+  const TYPES = {'oxtavel.js': 'text/javascript', 'oxtavel.wasm': 'application/wasm'};
 
-  Promise.all([data, script]).then(([bytes]) => {
-    dataBytes = bytes || null;
+  // The first visit hands the files it has just downloaded to the service
+  // worker, which keeps them for offline visits: it installs from them,
+  // checked against its digests, instead of downloading them again. The
+  // program runs once the worker has taken over (it then answers the
+  // script's second request from its copy) or has failed to, or after a
+  // while.
+  async function keepSite(files) {
+    try {
+      const handed = await caches.open(`oxtavel-handed ${new URL('./', location.href).href}`);
+      await Promise.all([...files].map(([file, bytes]) => handed.put(new URL(file, location.href).href,
+        new Response(bytes, {headers: {'Content-Type': TYPES[file] || 'application/octet-stream'}}))));
+    } catch (error) {
+      console.warn('Oxtavel could not hand its files to the service worker:', error);
+    }
+    const takenOver = new Promise((resolve) => {
+      worker.addEventListener('controllerchange', resolve, {once: true});
+      setTimeout(resolve, 10000);
+    });
+    let registration;
+    try {
+      registration = await worker.register('service-worker.js', {updateViaCache: 'none'});
+    } catch (error) {
+      console.warn('Oxtavel will not be kept for offline play:', error);
+      return;
+    }
+    const installing = registration.installing || registration.waiting;
+    if (!installing) return;
+    await Promise.race([takenOver, new Promise((resolve) => installing.addEventListener('statechange', () => {
+      if (installing.state === 'redundant') resolve();
+    }))]);
+  }
+
+  // A returning visitor's page asks the worker to look for a new build
+  // before the program runs (the browser might wait for a quieter moment,
+  // and a busy page may never give it one).
+  function lookForNewBuild() {
+    worker.register('service-worker.js', {updateViaCache: 'none'})
+      .then((registration) => registration.update().catch(() => {}))
+      .catch((error) => console.warn('Oxtavel will not be kept for offline play:', error));
+  }
+
+  // The script, downloaded beside the other files, runs once they have all come.
+  Promise.all([...downloads].map(([file, promise]) => promise.then((bytes) => [file, bytes]))).then(async (files) => {
+    dataBytes = new Map(files).get('oxtavel.data') || null;
+    if (ended) return;
+    if (worker && !returning) await keepSite(files);
+    else if (worker) lookForNewBuild();
     if (ended) return;
     const program = document.createElement('script');
     program.src = 'oxtavel.js';
     program.async = true;
-    program.onerror = () => fail(DOWNLOAD_FAILED, 'oxtavel.js did not download');
+    program.onerror = () => fail(DOWNLOAD_FAILED, 'oxtavel.js did not run: the browser could not load it again');
     document.body.appendChild(program);
   }, () => {});
-
-  // The service worker keeps the site for offline visits. It is asked for
-  // once the files are here: its install then finds them in the browser's
-  // cache instead of downloading them a second time. Asked to look for a
-  // new version at once: the browser might wait for a quieter moment.
-  if ('serviceWorker' in navigator) {
-    Promise.all([...downloads.values(), script]).then(() => {
-      navigator.serviceWorker.register('service-worker.js', {updateViaCache: 'none'})
-        .then((registration) => registration.update().catch(() => {}))
-        .catch((error) => console.warn('Oxtavel will not be kept for offline play:', error));
-    }, () => {});
-  }
 })();

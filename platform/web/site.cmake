@@ -1,10 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Completes the site around the linked program (cmake -P, from cmake/web.cmake):
-# writes the page with the sizes of the files the program waits for, copies
-# its script, style and icons, then writes the service worker with every
+# copies the page's icons, script and style, writes the page with the sizes
+# of the files the program waits for, then writes the service worker with every
 # file's SHA-256 and a cache name that changes whenever any of them does.
 include("${SOURCE}/platform/web/page.cmake")
-oxtavel_write_page("${SOURCE}" "${SITE}" "${PAGE_FILES}")
 # The page is kept as the scope's own address, which answers for
 # index.html too.
 set(files "./" ${PAGE_FILES} oxtavel.js oxtavel.wasm oxtavel.data)
@@ -14,6 +13,7 @@ foreach(icon IN LISTS ICONS)
   file(COPY_FILE "${SOURCE}/platform/web/icons/${icon}" "${SITE}/icons/${icon}" ONLY_IF_DIFFERENT)
   list(APPEND files "icons/${icon}")
 endforeach()
+oxtavel_write_page("${SOURCE}" "${SITE}" "${PAGE_FILES}")
 set(digests)
 set(entries)
 foreach(file IN LISTS files)

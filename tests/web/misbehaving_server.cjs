@@ -2,9 +2,11 @@
 // A static server in the test's own process, on 127.0.0.1, that a test can
 // make misbehave per file as real hosts and networks do: answer 404 or 500,
 // drop the connection halfway through a file, send a file cut short as if
-// it were whole, trickle every file at a slow rate, or add headers (a
-// Content-Security-Policy). It counts the requests for each file, and the
-// whole files it sent. Like scripts/web.d/serve.py it sends every file with
+// it were whole, stall (never answer, or stop sending and keep the
+// connection open), send a file as another type, trickle every file at a
+// slow rate, send no validators, or add headers (a Content-Security-Policy,
+// no-store). It counts the requests for each file, and the whole files and
+// bytes it sent. Like scripts/web.d/serve.py it sends every file with
 // no-cache, an ETag, and 304 to a request that holds the current one.
 'use strict';
 
@@ -24,8 +26,12 @@ class MisbehavingServer {
     this.folder = path.resolve(folder);
     // By file ('oxtavel.data'): {status: 404} or {drop: 0.5} (the connection
     // closed after half the bytes) or {truncate: 0.5} (half the file sent
-    // as a whole file).
+    // as a whole file) or {stall: 1000} (the headers and the first 1000
+    // bytes, then nothing, the connection kept open) or {hang: true} (no
+    // answer at all) or {type: 'text/plain', headers: {…}} (sent as that
+    // type, with those headers).
     this.faults = {};
+    this.validators = true;  // false: no ETag, so every request gets it all
     this.headers = {};       // sent with every answer
     this.bytesPerSecond = 0; // 0: as fast as it can
     this.requests = {};      // by file: how many asked for it
@@ -56,9 +62,9 @@ class MisbehavingServer {
     let file = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '');
     if (file === '' || file.endsWith('/')) file += 'index.html';
     this.requests[file] = (this.requests[file] || 0) + 1;
-    const headers = {'Cache-Control': 'no-cache', ...this.headers};
-    const full = path.join(this.folder, file);
     const fault = this.faults[file] || {};
+    const headers = {'Cache-Control': 'no-cache', ...this.headers, ...fault.headers};
+    const full = path.join(this.folder, file);
     let body;
     try {
       if (!full.startsWith(this.folder) || fault.status) throw new Error('refused');
@@ -72,16 +78,21 @@ class MisbehavingServer {
     // A file cut short is what the host holds (half uploaded, say): its tag
     // is its own.
     if (fault.truncate) body = body.subarray(0, Math.floor(body.length * fault.truncate));
+    if (fault.hang) return;
     const etag = `"${crypto.createHash('sha256').update(body).digest('hex').slice(0, 16)}"`;
-    if (!fault.drop && request.headers['if-none-match'] === etag) {
+    if (this.validators && !fault.drop && fault.stall === undefined && request.headers['if-none-match'] === etag) {
       response.writeHead(304, {...headers, ETag: etag});
       response.end();
       return;
     }
-    const type = TYPES[path.extname(file)] || 'application/octet-stream';
-    response.writeHead(200, {...headers, 'Content-Type': type, 'Content-Length': body.length, ETag: etag});
-    const cut = fault.drop ? Math.floor(body.length * fault.drop) : body.length;
+    const type = fault.type || TYPES[path.extname(file)] || 'application/octet-stream';
+    response.writeHead(200, {...headers, 'Content-Type': type, 'Content-Length': body.length,
+                             ...(this.validators && !fault.type ? {ETag: etag} : {})});
+    response.flushHeaders();
+    const cut = fault.drop ? Math.floor(body.length * fault.drop)
+                           : fault.stall !== undefined ? Math.min(fault.stall, body.length) : body.length;
     this.send(response, file, body, cut, () => {
+      if (fault.stall !== undefined) return;
       if (cut < body.length) {
         response.socket.destroy();
         return;

@@ -7,38 +7,11 @@
 // Usage: node visits_test.cjs SITE CASE; CASE is update or copies.
 'use strict';
 
-const crypto = require('crypto');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {Failure, check, waitUntil, withSession} = require('./session.cjs');
-
-const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
-
-// A new build of the copy in dir: its page changed (it names the build),
-// and so the page's digest and the cache name its worker carries.
-function rebuild(dir, build) {
-  const page = path.join(dir, 'index.html');
-  const before = fs.readFileSync(page, 'utf8');
-  const html = before.replace(/<meta name="build"[^>]*>\n/, '');
-  fs.writeFileSync(page, html.replace('<title>', `<meta name="build" content="${build}">\n<title>`));
-  const worker = path.join(dir, 'service-worker.js');
-  const script = fs.readFileSync(worker, 'utf8');
-  const version = /[0-9a-f]{16}/.exec(script);
-  check(version, 'the service worker names no version');
-  check(script.includes(sha256(before)), 'the service worker lacks the page\'s digest');
-  fs.writeFileSync(worker, script.replace(version[0], versionOf(build))
-    .replaceAll(sha256(before), sha256(fs.readFileSync(page))));
-  // A server tells a changed file by its time, to the second: a rebuild
-  // made within a second of the last is given a later one.
-  const later = new Date((Math.floor(Date.now() / 1000) + 10 * build) * 1000);
-  for (const file of [page, worker]) fs.utimesSync(file, later, later);
-}
-
-const buildShown = (s) => s.page.evaluate(() => {
-  const m = document.querySelector('meta[name="build"]');
-  return m ? m.content : 'the first';
-});
+const {buildShown, copyOf, rebuild, versionOf} = require('./rebuild.cjs');
 
 // The worker of the build with this version (of the copy's first build
 // when none is given) has taken over and holds the site in its cache; the
@@ -60,15 +33,8 @@ function workerReady(s, what, version = null) {
   });
 }
 
-const versionOf = (build) => `${build}`.padStart(16, '0');
-
 async function menu(s, what) {
   await s.waitView(`the menu ${what}`, 'menu');
-}
-
-function copyOf(site, to) {
-  fs.cpSync(site, to, {recursive: true});
-  return to;
 }
 
 const cases = {

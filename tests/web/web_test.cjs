@@ -856,6 +856,9 @@ async function dataFileCase(s, how, file) {
     '/oxtavel.data': fs.readFileSync(path.join(s.site, 'oxtavel.data')),
   };
   if (how === 'damaged') bodies['/oxtavel.data'].fill(0, Number(entry[1]), Number(entry[2]));
+  // The service worker would answer with the build's own files, which it
+  // checks against its digests.
+  await s.page.setBypassServiceWorker(true);
   await s.page.setRequestInterception(true);
   s.page.on('request', (request) => {
     const body = bodies[new URL(request.url()).pathname];
