@@ -3,7 +3,7 @@
 # Every test of the build, under CTest: the game on the fake platform, the
 # real program on SDL's dummy driver, and end to end on servers of the
 # tests' own (label e2e). A run that finds no test fails.
-need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev
+need_packages "${build_packages[@]}" "${test_packages[@]}"
 # What the end-to-end tests drive, for this stage run on its own.
 source "$OXTAVEL_ROOT/scripts/test.d/15-e2e-packages.sh"
 cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" "${test_build_settings[@]}" >/dev/null

@@ -2,7 +2,7 @@
 # The unit tests under ASan and UBSan; the game under valgrind.
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, and
 # the real program under valgrind with no display. Any report fails.
-need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind inotify-tools
+need_packages "${build_packages[@]}" "${test_packages[@]}" valgrind inotify-tools
 
 # 1. Every test but the end-to-end ones, built with the sanitizers; the
 #    real program they start is built with them too.

@@ -5,7 +5,7 @@
 # benchmarks with their own Xvfb). Nothing is timed or judged: the figures
 # are taken by hand (docs/performance.md).
 set -euo pipefail
-need_packages "${build_packages[@]}" libbenchmark-dev googletest libgtest-dev libgmock-dev xvfb
+need_packages "${build_packages[@]}" "${test_packages[@]}" xvfb
 
 cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" "${test_build_settings[@]}" >/dev/null
 cmake --build "$OXTAVEL_BUILD" -j "$(nproc)" --target oxtavel_bench oxtavel_soak
