@@ -233,9 +233,9 @@ PUBLISHER = "The Oxtavel developers"
 LINUX_MENU = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "menu.png")
 
 
-def wine(s, *args, timeout=120, wait=True):
+def wine(s, *args, timeout=120, wait=False):
     """A Windows program run under Wine in this test's prefix, and then,
-    unless told not to, every Wine process of the prefix waited for (the
+    when told to, every Wine process of the prefix waited for (the
     uninstaller goes on in a copy of itself); its output and status."""
     try:
         r = subprocess.run(["wine", *args], env=s.display.env, stdin=subprocess.DEVNULL, capture_output=True,
@@ -250,7 +250,7 @@ def wine(s, *args, timeout=120, wait=True):
 def uninstall_entries(s):
     """The list of installed programs as the registry holds it:
     {key: {value's name: (type, value)}}."""
-    r = wine(s, "reg", "query", UNINSTALL, "/s", wait=False)
+    r = wine(s, "reg", "query", UNINSTALL, "/s")
     check(r.returncode == 0, f"reg query {UNINSTALL} gave status {r.returncode}: {r.stdout}{r.stderr}")
     entries, key = {}, None
     for line in r.stdout.splitlines():
@@ -394,7 +394,7 @@ def case_installer(drv, setup, version):
 
     entry = install(drv, setup, version)
     m = re.fullmatch(r'"([^"]+)" (.*)', entry["QuietUninstallString"][1])
-    r = wine(s, m.group(1), *m.group(2).split())
+    r = wine(s, m.group(1), *m.group(2).split(), wait=True)
     check(r.returncode == 0, f"the quiet uninstall gave status {r.returncode}: {r.stdout}{r.stderr}")
     entries = uninstall_entries(s)
     check(our_entry(entries) is None, "the entry is still there after the uninstall")
