@@ -10,8 +10,8 @@
 # CLONE as a reader would and copies the files it makes into OUT; its name
 # goes into reproducible_artifacts. The Debian package and the source
 # archive are built by the README's commands, the install of a plain build
-# whose build folder is outside the tree by cmake, the Windows zip and the
-# site by scripts/windows and scripts/web.
+# whose build folder is outside the tree by cmake, the Windows zip and
+# installer and the site by scripts/windows and scripts/web.
 set -euo pipefail
 need_packages "${build_packages[@]}" debhelper dpkg-dev git faketime binutils
 
@@ -19,7 +19,7 @@ root="$OXTAVEL_ROOT"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-reproducible_artifacts=(deb plain source zip site)
+reproducible_artifacts=(deb plain source zip setup site)
 source "$root/scripts/web.d/libraries.sh"
 source "$root/scripts/windows.d/libraries.sh"
 
@@ -71,6 +71,14 @@ reproducible_zip() {
   "$clone/scripts/windows" >/dev/null
   no_build_paths "$clone" "$clone/build-windows/zip"
   cp "$clone"/build-windows/Oxtavel-*-win64.zip "$out/"
+}
+
+# The installer, which scripts/windows makes from the zip (after the zip's
+# run, a run that builds nothing more).
+reproducible_setup() {
+  local clone="$1" out="$2"
+  "$clone/scripts/windows" >/dev/null
+  cp "$clone"/build-windows/Oxtavel-*-win64-setup.exe "$out/"
 }
 
 reproducible_site() {
