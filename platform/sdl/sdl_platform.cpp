@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -113,19 +114,51 @@ void SdlPlatform::init_media() {
 Size SdlPlatform::desktop_size() {
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) die("cannot read the desktop's display mode");
-  return {mode.w, mode.h};
+  const Size desktop{mode.w, mode.h};
+  // A scaled Wayland output gives the desktop in logical units. Where SDL
+  // can (2.28 on; not 2.26, whose window surface stays logical whatever it
+  // is asked), the game takes its pixels instead: the window opens now,
+  // and its surface's size is the desktop's. SDL3 (under sdl2-compat) gives
+  // the pixels already: the window is then as large as its surface.
+  if (!in_pixels_on_wayland()) return desktop;
+  create_window(desktop);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (!surface || width <= 0 || surface->w <= width) return desktop;
+  pixels_per_unit_ = static_cast<double>(surface->w) / width;
+  return {surface->w, surface->h};
 }
 
-void SdlPlatform::open_window(Size size) {
+bool SdlPlatform::in_pixels_on_wayland() const {
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  if (!chosen || std::string_view(chosen) != "wayland") return false;
+  SDL_version linked;
+  SDL_GetVersion(&linked);
+  return SDL_VERSIONNUM(linked.major, linked.minor, linked.patch) >= SDL_VERSIONNUM(2, 28, 0);
+}
+
+void SdlPlatform::create_window(Size size) {
   // An X11 window takes its class before it is mapped, which is when a
   // window manager reads it, and SDL may replace the window while it makes
   // the surface (for its own path): shown once that is done, and named.
+  // Resizable, because a window manager may take it out of full screen:
+  // SDL2 leaves it free to be sized then, SDL3 (under sdl2-compat) would
+  // pin it to the desktop's size.
   const char* chosen = SDL_GetCurrentVideoDriver();
   const bool x11 = chosen && std::string_view(chosen) == "x11";
-  const std::uint32_t flags = window_flags() | (x11 ? SDL_WINDOW_HIDDEN : 0);
+  const std::uint32_t flags = window_flags() | (x11 ? SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE : 0) |
+                              (in_pixels_on_wayland() ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, flags);
   if (!window_) die("cannot open the full-screen window");
   give_window_its_icon(window_);
+}
+
+void SdlPlatform::open_window(Size size) {
+  if (!window_) create_window(size);
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  const bool x11 = chosen && std::string_view(chosen) == "x11";
   // SDL's plain X11 surface knows the formats of depths 15, 16, 24 and 32
   // (the canvas draws on a frame of its own and converts where the depth is
   // not 24 or 32); for the others it names none. Of those, SDL's own path
@@ -203,7 +236,9 @@ Point SdlPlatform::pointer() {
   pump_events();
   Point p;
   SDL_GetMouseState(&p.x, &p.y);
-  return p;
+  if (pixels_per_unit_ == 1) return p;
+  // SDL tells where the pointer is in the window's logical units.
+  return {static_cast<int>(std::lround(p.x * pixels_per_unit_)), static_cast<int>(std::lround(p.y * pixels_per_unit_))};
 }
 
 KeyState SdlPlatform::keys() {

@@ -51,11 +51,18 @@ class SdlPlatform : public Platform {
   void fail_if_display_lost();
   // SDL_PumpEvents, on a connection that still stands.
   void pump_events();
+  // Whether the game takes a Wayland desktop's size in pixels, not in the
+  // logical units of a scaled output.
+  bool in_pixels_on_wayland() const;
+  // The full-screen window, not shown yet under X11.
+  void create_window(Size size);
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<SurfaceSource> source_;
   std::unique_ptr<WindowSurface> surface_;
   std::mt19937 random_;
+  // The window surface's pixels to a unit of SDL's pointer position.
+  double pixels_per_unit_ = 1;
 };
 
 }  // namespace platform

@@ -333,7 +333,9 @@ class WaylandScreen:
 
     SOCKET = "oxtavel-wayland"
 
-    def __init__(self, session):
+    def __init__(self, session, scale=1):
+        """At a scale above 1, the output's pixels are the Xvfb's, its
+        logical size that divided by the scale."""
         self.display = session.display
         d = self.display
         self.runtime = tempfile.mkdtemp(prefix="xdg-", dir=session.workdir)
@@ -341,8 +343,8 @@ class WaylandScreen:
         # weston's headless backend has no input seat (and SDL 2.26 crashes
         # on a compositor without one): the X11 one feeds it from the Xvfb.
         self.weston = Server("weston", ["weston", "--backend=x11-backend.so", "--use-pixman", "--no-config",
-                                        "--idle-time=0", f"--width={d.width}", f"--height={d.height}",
-                                        f"--socket={self.SOCKET}"],
+                                        "--idle-time=0", f"--width={d.width // scale}", f"--height={d.height // scale}",
+                                        f"--scale={scale}", f"--socket={self.SOCKET}"],
                              dict(d.env, XDG_RUNTIME_DIR=self.runtime), session.workdir)
 
         def up():
