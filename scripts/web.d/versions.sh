@@ -18,9 +18,12 @@ pins_bookworm=(
   "zlib=1:1.2.13.dfsg-1"
 )
 
-# Debian 13.
+# Debian 13. Its SDL2, SDL3 and sdl2-compat are also what the game is
+# tested against on any release (scripts/lib/other_sdl.sh).
 pins_trixie=(
   "libsdl2=2.32.4+dfsg-1"
+  "libsdl3=3.2.10+ds-1"
+  "sdl2-compat=2.32.54+ds-1"
   "freetype=2.13.3+dfsg-1+deb13u2"
   "harfbuzz=10.2.0-1+deb13u1"
   "libpng1.6=1.6.48-1+deb13u6"
