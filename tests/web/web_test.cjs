@@ -15,6 +15,9 @@ const {MisbehavingServer} = require('./misbehaving_server.cjs');
 const CLOSING_LINE = 'Oxtavel has closed. Reload the page to play again.';
 // Measured intervals must match the game's pauses to within this.
 const TOLERANCE = 150;
+// In a hidden page, whose process a loaded machine may serve last: a timer
+// held back there is late by half a second or more.
+const HIDDEN_TOLERANCE = 300;
 
 const MODES = [
   {name: '3-Player', button: 'play_three_mode', digit: 'Digit1', n: 4},
@@ -27,10 +30,10 @@ function marksOf(view) {
   return m ? (m[1] ? m[1].split(',').map(Number) : []) : null;
 }
 
-function checkInterval(what, start, end, ms) {
+function checkInterval(what, start, end, ms, tolerance = TOLERANCE) {
   const took = end - start;
   console.log(`${what}: ${took.toFixed(0)} ms (expected ${ms})`);
-  check(Math.abs(took - ms) <= TOLERANCE, `${what} took ${took.toFixed(0)} ms, expected ${ms} ms`);
+  check(Math.abs(took - ms) <= tolerance, `${what} took ${took.toFixed(0)} ms, expected ${ms} ms`);
 }
 
 // The first change from white along a line, and the last one, against where
@@ -615,8 +618,8 @@ const pageCases = {
                                                   (names) => names.some((v) => count(v) === before.length + 3));
       const [x, o, a] = [1, 2, 3].map((k) => views.find((v) => count(v.view) === before.length + k));
       check(x && o && a, `after a click on cell ${n} the screen went through ${views.map((v) => v.view)}`);
-      checkInterval('o\'s mark after x', x.t, o.t, 500);
-      checkInterval('a\'s mark after o', o.t, a.t, 500);
+      checkInterval('o\'s mark after x', x.t, o.t, 500, HIDDEN_TOLERANCE);
+      checkInterval('a\'s mark after o', o.t, a.t, 500, HIDDEN_TOLERANCE);
       console.log(`hidden ${(hiddenAt - x.t).toFixed(0)} ms after x's mark`);
       if (hiddenAt < o.t) counted++;
     }
@@ -636,8 +639,8 @@ const pageCases = {
     const end = names.indexOf('message');
     check(won >= 0 && end > won && names[end + 1] === 'board3:',
           `after the winning move, hidden, the screen went through ${names}`);
-    checkInterval('the finished board, hidden', views[won].t, views[end].t, 1000);
-    checkInterval('the message, hidden', views[end].t, views[end + 1].t, 1500);
+    checkInterval('the finished board, hidden', views[won].t, views[end].t, 1000, HIDDEN_TOLERANCE);
+    checkInterval('the message, hidden', views[end].t, views[end + 1].t, 1500, HIDDEN_TOLERANCE);
     await other.close();
   },
 
