@@ -260,6 +260,10 @@ void SdlPlatform::pause(int milliseconds) {
   // the pause, in order.
   pump_events();
   SDL_Delay(static_cast<Uint32>(milliseconds));
+  // A display lost meanwhile is found before the next present: Mesa's EGL
+  // under SDL 2.32 crashes presenting to a compositor that has gone.
+  pump_events();
+  fail_if_display_lost();
 }
 
 int SdlPlatform::choose(std::span<const int> list) { return uniform_choice(list, random_); }

@@ -471,7 +471,8 @@ def case_wayland_app_id(binary, assets):
         drv.start()
         drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game")
         check_clean_exit(drv.game, "Escape in the menu")
-        sent = re.findall(r"xdg_toplevel@\d+\.set_app_id\(\"([^\"]*)\"\)", drv.game.stderr())
+        # libwayland 1.21 logs an object as xdg_toplevel@N, 1.23 as xdg_toplevel#N.
+        sent = re.findall(r"xdg_toplevel[@#]\d+\.set_app_id\(\"([^\"]*)\"\)", drv.game.stderr())
         check(sent and set(sent) == {"org.oxtavel.Oxtavel"}, f"the app ids sent: {sent}")
     finally:
         end_all(s, screen)
