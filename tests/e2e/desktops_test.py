@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_test  # noqa: E402
 from harness import (ANY, BLACK, WHITE, Display, Failure, Frame, Game, ReservedDisplay, Session,  # noqa: E402
                      check, end_process, forget_server, free_display_number, need_tools, picture_mismatches,
-                     run_main, wait_until)
+                     run_main, socket_path, wait_until)
 
 
 class Driver(e2e_test.Driver):
@@ -208,7 +208,7 @@ class NestedScreen(Display):
 
             def up():
                 return self.xephyr.proc.poll() is not None or (
-                    os.path.exists(f"/tmp/.X11-unix/X{number}") and
+                    os.path.exists(socket_path(number)) and
                     f'"Xephyr on :{number}.0' in outer.run("xwininfo", "-root", "-children").stdout)
 
             wait_until("Xephyr's socket and window", up, timeout=20, interval=0.05)
