@@ -40,6 +40,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}, GPL-3.0-or-later"
 
 !include MUI2.nsh
 !include FileFunc.nsh
+!include LogicLib.nsh
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -59,7 +60,22 @@ Function un.onInit
   SetRegView 64
 FunctionEnd
 
+; A running game's program can be neither replaced nor deleted: this stops
+; with status 2 before anything has changed. Deleted here, the program is
+; written or removed next anyway.
+!macro OXTAVEL_NOT_RUNNING WHAT
+  ClearErrors
+  Delete "$INSTDIR\oxtavel.exe"
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "Oxtavel is running: end it, then ${WHAT} again." /SD IDOK
+    SetErrorLevel 2
+    Abort
+  ${EndIf}
+!macroend
+
 Section "Oxtavel"
+  ; Else a silent update would leave the old program and say it succeeded.
+  !insertmacro OXTAVEL_NOT_RUNNING "install it"
   SetOutPath "$INSTDIR"
   !macro OXTAVEL_FILE NAME
     File "${FOLDER}/${NAME}"
@@ -89,6 +105,8 @@ Section "Oxtavel"
 SectionEnd
 
 Section "Uninstall"
+  ; Else the files would stay with no entry left to remove them.
+  !insertmacro OXTAVEL_NOT_RUNNING "uninstall it"
   Delete "$SMPROGRAMS\Oxtavel.lnk"
   !macro OXTAVEL_FILE NAME
     Delete "$INSTDIR\${NAME}"

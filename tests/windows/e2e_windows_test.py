@@ -240,11 +240,20 @@ def wine(s, *args, timeout=120, wait=False):
     try:
         r = subprocess.run(["wine", *args], env=s.display.env, stdin=subprocess.DEVNULL, capture_output=True,
                            text=True, errors="replace", timeout=timeout)
-        if wait:
-            subprocess.run(["wineserver", "-w"], env=s.display.env, timeout=timeout)
     except subprocess.TimeoutExpired:
         raise e2e_test.Failure(f"wine {' '.join(args)} did not end within {timeout} s")
+    if wait:
+        wait_for_wine(s, timeout)
     return r
+
+
+def wait_for_wine(s, timeout=60):
+    """Every Wine process of the prefix ended (a game left running would
+    keep this waiting)."""
+    try:
+        subprocess.run(["wineserver", "-w"], env=s.display.env, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise e2e_test.Failure(f"Wine's processes did not end within {timeout} s")
 
 
 def uninstall_entries(s):
@@ -389,8 +398,24 @@ def case_installer(drv, setup, version):
             wait_until("the Linux build's menu", same, timeout=5, interval=0.2)
         except e2e_test.Failure:
             raise e2e_test.Failure(f"the menu differs from the Linux build's (docs/menu.png) in {differ[0]} pixels")
+
+    # While the game runs, neither an uninstall nor an install may change
+    # a thing: each stops with status 2. The uninstaller runs in place
+    # (_?=), so that its status is its own and waiting on it does not
+    # wait on the game. It reads that folder to the command line's end,
+    # unquoted: Wine quotes an argument with a space, and joins two with one.
+    installed = prefix_files(prefix), our_entry(uninstall_entries(s))
+    in_place = ("_?=" + INSTALLED[1]).split(" ")
+    for what, args in (("uninstall", (INSTALLED[1] + r"\Uninstall.exe", "/S", *in_place)),
+                       ("install", (setup, "/S"))):
+        r = wine(s, *args)
+        check(r.returncode == 2, f"an {what} while the game runs gave status {r.returncode}, not 2")
+        check((prefix_files(prefix), our_entry(uninstall_entries(s))) == installed,
+              f"an {what} while the game runs changed what is installed")
+    check(drv.game.running(), "the game ended during the refused uninstall and install")
+
     drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game", timeout=20)
-    subprocess.run(["wineserver", "-w"], env=s.display.env, timeout=60)
+    wait_for_wine(s)
 
     entry = install(drv, setup, version)
     m = re.fullmatch(r'"([^"]+)" (.*)', entry["QuietUninstallString"][1])
