@@ -369,15 +369,16 @@ def install(drv, setup, version):
 def case_installer(drv, setup, version):
     """The installer run silently in a fresh prefix: the game installed,
     started from its Start-menu shortcut, showing the Linux build's menu
-    pixel for pixel and ended by Escape; installed again over itself, one
-    entry still; then the entry's quiet uninstall, after which nothing of
-    it is left: no file, no shortcut, no entry."""
+    pixel for pixel; while it runs, an uninstall and an install refused;
+    the game ended by Escape; installed again over itself, one entry
+    still; then the entry's quiet uninstall, after which nothing of it is
+    left: no file, no shortcut, no entry, drive C: as it was."""
     s = drv.s
     check("WINEPREFIX" in os.environ, "the installer's case runs under wine-run DIR --in")
     prefix = os.environ["WINEPREFIX"]
     before = prefix_files(prefix)
     entries_before = uninstall_entries(s)
-    install(drv, setup, version)
+    entry = install(drv, setup, version)
 
     drv.game = s.game = ShortcutGame(s)
     drv.window = drv.game.find_window()
@@ -404,14 +405,14 @@ def case_installer(drv, setup, version):
     # (_?=), so that its status is its own and waiting on it does not
     # wait on the game. It reads that folder to the command line's end,
     # unquoted: Wine quotes an argument with a space, and joins two with one.
-    installed = prefix_files(prefix), our_entry(uninstall_entries(s))
+    files = prefix_files(prefix)
     in_place = ("_?=" + INSTALLED[1]).split(" ")
     for what, args in (("uninstall", (INSTALLED[1] + r"\Uninstall.exe", "/S", *in_place)),
                        ("install", (setup, "/S"))):
         r = wine(s, *args)
         check(r.returncode == 2, f"an {what} while the game runs gave status {r.returncode}, not 2")
-        check((prefix_files(prefix), our_entry(uninstall_entries(s))) == installed,
-              f"an {what} while the game runs changed what is installed")
+        check(prefix_files(prefix) == files, f"an {what} while the game runs changed the files")
+    check(our_entry(uninstall_entries(s)) == entry, "the uninstall and install while the game runs changed the entry")
     check(drv.game.running(), "the game ended during the refused uninstall and install")
 
     drv.hold(["Escape"], lambda: not drv.game.running(), "Escape in the menu to end the game", timeout=20)
@@ -424,8 +425,8 @@ def case_installer(drv, setup, version):
     entries = uninstall_entries(s)
     check(our_entry(entries) is None, "the entry is still there after the uninstall")
     check(entries == entries_before, "the uninstall changed the other entries")
-    left = sorted(prefix_files(prefix) - before)
-    check(not left, f"left after the uninstall: {left}")
+    after = prefix_files(prefix)
+    check(after == before, f"left after the uninstall: {sorted(after - before)}; gone: {sorted(before - after)}")
 
 
 CASES = {"play": case_play, "elsewhere": case_elsewhere, "missing_font": case_missing_font,
