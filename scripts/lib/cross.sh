@@ -33,6 +33,15 @@ cross_emulator() {
   esac
 }
 
+# cross_machine ARCH: the machine readelf -h names in ARCH's programs.
+cross_machine() {
+  case "$1" in
+    arm64) echo AArch64 ;;
+    armhf) echo ARM ;;
+    *) cross_triplet "$1" >/dev/null ;;
+  esac
+}
+
 # cross_toolchain_file ARCH: CMake's toolchain file for ARCH.
 cross_toolchain_file() {
   local triplet
@@ -53,12 +62,10 @@ need_foreign_architecture() {
   as_root dpkg --add-architecture "$1"
 }
 
-# need_cross_toolchain ARCH: ARCH known to dpkg, its compilers and its
-# emulator.
+# need_cross_toolchain ARCH: ARCH known to dpkg, and its compilers.
 need_cross_toolchain() {
-  cross_triplet "$1" >/dev/null || return 1
   need_foreign_architecture "$1"
-  need_packages "crossbuild-essential-$1" qemu-user-static
+  need_packages "crossbuild-essential-$1"
 }
 
 # need_cross_test_packages ARCH: what the test build for ARCH links (the
@@ -66,6 +73,7 @@ need_cross_toolchain() {
 # (pkgconf:ARCH gives TRIPLET-pkg-config; the program it runs stays this
 # machine's). The build tools themselves are this machine's.
 need_cross_test_packages() {
+  cross_triplet "$1" >/dev/null || return 1
   need_cross_toolchain "$1"
   local p foreign=()
   for p in "${build_packages[@]}"; do
@@ -73,7 +81,7 @@ need_cross_test_packages() {
       *-dev) foreign+=("$p:$1") ;;
     esac
   done
-  need_packages cmake make python3 "${foreign[@]}" "pkgconf:$1" "zlib1g-dev:$1" "libgtest-dev:$1" "libgmock-dev:$1"
+  need_packages cmake make python3 qemu-user-static "${foreign[@]}" "pkgconf:$1" "zlib1g-dev:$1" "libgtest-dev:$1" "libgmock-dev:$1"
 }
 
 # need_foreign_build_packages ARCH: what dpkg-buildpackage --host-arch ARCH

@@ -7,10 +7,18 @@
 # the game has none; and the linker drops the IBT/SHSTK note because Debian
 # 12's own start files (Scrt1.o, crti.o, crtn.o) lack it. For those two, the
 # debug information tells that each of the game's compile units was built
-# with the flag.
-#   check_hardening PROGRAM DEBUG_FILE
+# with the flag. A program for another architecture (ARCH, by default this
+# machine's) is checked for that one's measures (debian/rules adds them):
+# arm64 has branch protection for control flow, armhf none of its own.
+#   check_hardening PROGRAM DEBUG_FILE [ARCH]
 check_hardening() {
-  local program="$1" debug="$2" report check flag units without
+  local program="$1" debug="$2" arch="${3:-$(dpkg --print-architecture)}" report check flag units without flags
+  case "$arch" in
+    amd64) flags=(-fstack-clash-protection -fcf-protection) ;;
+    arm64) flags=(-fstack-clash-protection -mbranch-protection=standard) ;;
+    armhf) flags=(-fstack-clash-protection) ;;
+    *) flags=() ;;
+  esac
   report="$(hardening-check "$program" 2>&1)" || true
   sed 's/^/  /' <<<"$report"
   for check in "Position Independent Executable" "Stack protected" "Fortify Source functions" \
@@ -25,12 +33,13 @@ check_hardening() {
     echo "hardening: $debug holds no C++ compile unit's flags" >&2
     return 1
   }
-  for flag in -fstack-clash-protection -fcf-protection; do
+  for flag in "${flags[@]}"; do
     without="$(grep -vc -- " $flag" <<<"$units" || true)"
     [ "$without" -eq 0 ] || {
       echo "hardening: $without of the program's $(wc -l <<<"$units") compile units lack $flag" >&2
       return 1
     }
   done
-  echo "  and each of its $(wc -l <<<"$units") C++ compile units built with -fstack-clash-protection and -fcf-protection"
+  [ ${#flags[@]} -eq 0 ] ||
+    echo "  and each of its $(wc -l <<<"$units") C++ compile units built with ${flags[*]}"
 }

@@ -8,10 +8,11 @@
 # for byte.
 # An artifact is a function reproducible_NAME CLONE OUT that builds it in
 # CLONE as a reader would and copies the files it makes into OUT; its name
-# goes into reproducible_artifacts. The Debian package and the source
-# archive are built by the README's commands, the install of a plain build
-# whose build folder is outside the tree by cmake, the Windows zip and
-# installer and the site by scripts/windows and scripts/web.
+# goes into reproducible_artifacts. The Debian package (for this machine,
+# and cross-built for arm64 and armhf) and the source archive are built by
+# the README's commands, the install of a plain build whose build folder is
+# outside the tree by cmake, the Windows zip and installer and the site by
+# scripts/windows and scripts/web.
 set -euo pipefail
 need_packages "${build_packages[@]}" debhelper dpkg-dev git faketime binutils
 
@@ -19,7 +20,7 @@ root="$OXTAVEL_ROOT"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-reproducible_artifacts=(deb plain source zip setup site)
+reproducible_artifacts=(deb deb_arm64 deb_armhf plain source zip setup site)
 source "$root/scripts/web.d/libraries.sh"
 source "$root/scripts/windows.d/libraries.sh"
 
@@ -32,15 +33,18 @@ quietly() {
   }
 }
 
-# The README's package command, as it stands there.
+# The README's package command, as it stands there; for another
+# architecture (ARCH) when one is given, cross-built.
 reproducible_deb() {
-  local clone="$1" out="$2" version arch
-  quietly "$clone/scripts/package"
+  local clone="$1" out="$2" arch="${3:-$(dpkg --print-architecture)}" version
+  quietly "$clone/scripts/package" ${3:+"$3"}
   version="$(dpkg-parsechangelog -l "$clone/debian/changelog" -S Version)"
-  arch="$(dpkg --print-architecture)"
   cp "$clone/build-package-$arch/oxtavel_${version}_$arch.deb" \
     "$clone/build-package-$arch/oxtavel-dbgsym_${version}_$arch.deb" "$out/"
 }
+
+reproducible_deb_arm64() { reproducible_deb "$1" "$2" arm64; }
+reproducible_deb_armhf() { reproducible_deb "$1" "$2" armhf; }
 
 # A plain build and install, as a packager outside Debian's tooling makes it,
 # its build folder outside the tree, beside the clone (a name the clone's

@@ -6,21 +6,56 @@
 # the scripts' tests, which do not depend on the architecture, are stage
 # 20's); then the game itself under qemu on Xvfb: its menu the very frame
 # this machine's build draws, a click, Shift+digit, Escape, Escape and
-# status 0. Fails when an install for them took away a package this
-# machine had.
-need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev
+# status 0. Then its Debian package by the README's command (scripts/package
+# ARCH): built without a warning, for ARCH, hardened, lintian-clean (stage 45
+# builds it twice, for the same bytes). Fails when an install for them took
+# away a package this machine had.
+need_packages "${build_packages[@]}" googletest libgtest-dev libgmock-dev debhelper dpkg-dev lintian devscripts \
+  binutils
 source "$OXTAVEL_ROOT/scripts/test.d/15-e2e-packages.sh"
 root="$OXTAVEL_ROOT"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "48-cross: $*" >&2
+  exit 1
+}
 
 native_before="$(native_packages)"
 # native_kept: fails, naming them, if packages of this machine's are gone.
 native_kept() {
   local gone
   gone="$(comm -23 <(printf '%s\n' "$native_before") <(native_packages) | tr '\n' ' ')"
-  [ -z "$gone" ] || {
-    echo "48-cross: the installs for ${cross_architectures[*]} removed packages of this machine's: $gone" >&2
-    return 1
-  }
+  [ -z "$gone" ] || fail "the installs for ${cross_architectures[*]} removed packages of this machine's: $gone"
+}
+
+# check_foreign_package ARCH: the package scripts/package built for ARCH.
+check_foreign_package() {
+  local arch="$1" version out deb dbgsym program build_id debug_file
+  version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
+  out="$root/build-package-$arch"
+  deb="$out/oxtavel_${version}_$arch.deb"
+  dbgsym="$out/oxtavel-dbgsym_${version}_$arch.deb"
+  if grep -E '(^|[ :])warning: ' "$out/build.log" >&2; then
+    fail "the $arch package's build warns (its log: $out/build.log)"
+  fi
+  [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$(basename "$deb") is not for $arch"
+  mkdir -p "$work/$arch/program" "$work/$arch/debug"
+  dpkg-deb -x "$deb" "$work/$arch/program"
+  dpkg-deb -x "$dbgsym" "$work/$arch/debug"
+  program="$work/$arch/program/usr/libexec/oxtavel/oxtavel"
+  [ "$(readelf -h "$program" | sed -n 's/^ *Machine: *//p')" = "$(cross_machine "$arch")" ] ||
+    fail "the $arch package's program is not for $(cross_machine "$arch")"
+  build_id="$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')"
+  debug_file="$work/$arch/debug/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
+  [ -f "$debug_file" ] || fail "the $arch -dbgsym package has no debug file for build id $build_id"
+  echo "hardening-check ($arch):"
+  check_hardening "$program" "$debug_file" "$arch" || fail "the $arch program is not hardened"
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$dbgsym" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings in the $arch packages"; }
+  grep -v '^running with root privileges' "$work/lintian.log" || true
+  echo "package: $(basename "$deb"), hardened and lintian-clean"
 }
 
 for arch in "${cross_architectures[@]}"; do
@@ -42,4 +77,8 @@ for arch in "${cross_architectures[@]}"; do
   # A failing run leaves its screen in the build folder.
   (cd "$build" && /usr/bin/python3 "$root/tests/cross/foreign_game_test.py" "$root/assets" "$OXTAVEL_BUILD/oxtavel" \
     "$(cross_emulator "$arch")" "$build/oxtavel")
+  "$root/scripts/package" "$arch" >"$work/package.log" 2>&1 ||
+    { cat "$work/package.log" >&2; fail "scripts/package $arch failed"; }
+  check_foreign_package "$arch"
 done
+native_kept
