@@ -850,15 +850,19 @@ const pageCases = {
 // list of files).
 async function dataFileCase(s, how, file) {
   const script = fs.readFileSync(path.join(s.site, 'oxtavel.js'), 'utf8');
-  const listed = `"filename":"/${file}"`;
-  const entry = new RegExp(`${listed.replace(/\./g, '\\.')},"start":(\\d+),"end":(\\d+)`).exec(script);
+  // {"filename":"/NAME","start":N,"end":M}: newer file packagers leave the
+  // keys unquoted.
+  const name = `"/${file}"`;
+  const pattern = name.replace(/\./g, '\\.');
+  const entry = new RegExp(`("?)filename\\1:${pattern},\\1start\\1:(\\d+),\\1end\\1:(\\d+)`).exec(script);
   check(entry, `${file} is not in the list of the site's data package`);
+  const listed = entry[0].slice(0, entry[0].indexOf(name) + name.length);
   const bodies = {
     // Renamed to a name of the same length: the page checks the script's size.
-    '/oxtavel.js': how === 'missing' ? script.replace(listed, `"filename":"/~${file.slice(1)}"`) : script,
+    '/oxtavel.js': how === 'missing' ? script.replace(listed, listed.replace(name, `"/~${file.slice(1)}"`)) : script,
     '/oxtavel.data': fs.readFileSync(path.join(s.site, 'oxtavel.data')),
   };
-  if (how === 'damaged') bodies['/oxtavel.data'].fill(0, Number(entry[1]), Number(entry[2]));
+  if (how === 'damaged') bodies['/oxtavel.data'].fill(0, Number(entry[2]), Number(entry[3]));
   // The service worker would answer with the build's own files, which it
   // checks against its digests.
   await s.page.setBypassServiceWorker(true);
