@@ -100,6 +100,26 @@ void write_colour_fixture(const std::string& path) {
   ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) << image.message;
 }
 
+// 16 x 12 pixels of 16-bit RGBA through libpng's own writer, whose errors
+// come back by longjmp: in a function of its own, with no C++ object alive
+// across the setjmp (GCC 14 warns that a vector's could be clobbered).
+bool write_16_bit_rgba(FILE* file, const png_byte* pixels) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, 16, 12, 16, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < 12; ++y) png_write_row(png, pixels + static_cast<std::ptrdiff_t>(y) * 16 * 8);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 // The same pixels, 16 bits a sample (each byte b becomes b * 257), written
 // with no chunk that names a colour space, as many image editors write them.
 void write_16_bit_twin(const std::string& path) {
@@ -111,17 +131,9 @@ void write_16_bit_twin(const std::string& path) {
     }
   FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
-  png_init_io(png, file);
-  png_set_IHDR(png, info, 16, 12, 16, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < 12; ++y) png_write_row(png, pixels.data() + static_cast<std::ptrdiff_t>(y) * 16 * 8);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  const bool written = write_16_bit_rgba(file, pixels.data());
   std::fclose(file);
+  ASSERT_TRUE(written) << "libpng could not write " << path;
 }
 
 TEST(DrawnImages, A16BitImageWithoutAColourSpaceIsDrawnAsIts8BitTwin) {
