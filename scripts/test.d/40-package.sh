@@ -48,14 +48,31 @@ trap cleanup EXIT
 
 # Sources of the package that are checked on their own.
 desktop-file-validate "$root"/packaging/*.desktop
-appstreamcli validate --no-net --no-color "$root"/packaging/*.metainfo.xml >"$work/appstream.log" ||
+# What AppStream may say and the metainfo leaves as it is:
+# - the id's upper-case letters (pedantic): the id is the desktop entry's
+#   name too, and renamed, an upgrade would drop the entry that docks, menus
+#   and software centres know the installed game by;
+# - from AppStream 1.0 on, no homepage: the game has no web site of its own
+#   (a warning there, which would fail the validation, so taken as an info);
+# - the developers named both the old way (developer_name) and the new
+#   (developer), for the software centres of either release: deprecated to
+#   1.0, unknown before it.
+appstream_version="$(appstreamcli --version | sed -n 's/^AppStream version: //p')"
+allowed=(cid-contains-uppercase-letter)
+overrides=()
+if dpkg --compare-versions "$appstream_version" ge 1.0; then
+  allowed+=(url-homepage-missing developer-name-tag-deprecated)
+  overrides+=(--override=url-homepage-missing=info)
+else
+  allowed+=("unknown-tag developer")
+fi
+appstreamcli validate --no-net --no-color "${overrides[@]}" "$root"/packaging/*.metainfo.xml >"$work/appstream.log" ||
   { cat "$work/appstream.log" >&2; fail "AppStream metainfo does not validate"; }
-# Pedantic, it asks for a lower-case id alone; the id stays as it is, being
-# the desktop entry's name too: renamed, an upgrade would drop the entry
-# that docks, menus and software centres know the installed game by.
-appstreamcli validate --pedantic --no-net --no-color "$root"/packaging/*.metainfo.xml >"$work/appstream.log" || true
-if grep -E '^[EWIP]: ' "$work/appstream.log" | grep -v ': cid-contains-uppercase-letter ' >&2; then
-  fail "AppStream's pedantic validation finds more than the id's upper-case letters"
+appstreamcli validate --pedantic --no-net --no-color "${overrides[@]}" "$root"/packaging/*.metainfo.xml \
+  >"$work/appstream.log" || true
+if grep -E '^[EWIP]: ' "$work/appstream.log" |
+  grep -vE "^[EWIP]: [^ ]*: ($(IFS='|'; echo "${allowed[*]}"))( |\$)" >&2; then
+  fail "AppStream's pedantic validation finds more than it is known to: ${allowed[*]}"
 fi
 "$root/tools/make_icons.py" "$work/icons"
 diff -r "$work/icons" "$root/packaging/icons/hicolor" >/dev/null ||
@@ -90,7 +107,12 @@ for option in help version; do
   grep -q "^\.B \\\\-\\\\-$option\$" "$root/packaging/oxtavel.6" || fail "the man page does not describe --$option"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libsdl2-2.0-0 libpng16-16 libfreetype6 libharfbuzz0b; do
+# Each library's package by this release's name (Debian 13's libpng is
+# libpng16-16t64): the one that holds its shared object here.
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+for soname in libSDL2-2.0.so.0 libpng16.so.16 libfreetype.so.6 libharfbuzz.so.0; do
+  lib="$(dpkg -S "/usr/lib/$multiarch/$soname" 2>/dev/null | sed -n '1s/[:,].*//p')"
+  [ -n "$lib" ] || fail "no installed package holds /usr/lib/$multiarch/$soname"
   [[ ", $depends" == *", $lib "* ]] || fail "Depends lacks $lib: $depends"
 done
 # libpng decodes the images itself; SDL_image would only bring its own decoders.
