@@ -72,38 +72,15 @@ TEST(Damage, CoversWhatEachDrawingChanged) {
     std::optional<Box> made;
   };
   const platform::TextImage text{6, 4, std::vector<std::uint8_t>(24, 255), black};
+  auto filled = [](Rect r) { return [r](platform::Canvas& c) { c.fill(r, black); }; };
   const Case cases[] = {
-      {"a rectangle at fractions of pixels",
-       [](auto& c) {
-         c.fill(Rect{10.4, 5.6, 8.2, 3.0}, black);
-       },
-       Box{9, 4, 20, 10}},
-      {"a rectangle up to the right and the bottom edges",
-       [](auto& c) {
-         c.fill(Rect{30.5, 20.5, 9.5, 9.5}, black);
-       },
-       Box{29, 19, W, H}},
-      {"a rectangle past the right and the bottom edges",
-       [](auto& c) {
-         c.fill(Rect{35, 25, 20, 20}, black);
-       },
-       Box{34, 24, W, H}},
-      {"a rectangle past the left and the top edges",
-       [](auto& c) {
-         c.fill(Rect{-5.5, -3.2, 8, 6}, black);
-       },
-       Box{0, 0, 4, 4}},
-      {"a rectangle larger than the canvas",
-       [](auto& c) {
-         c.fill(Rect{-1, -1, W + 2, H + 2}, black);
-       },
-       Box{0, 0, W, H}},
+      {"a rectangle at fractions of pixels", filled({10.4, 5.6, 8.2, 3.0}), Box{9, 4, 20, 10}},
+      {"a rectangle up to the right and the bottom edges", filled({30.5, 20.5, 9.5, 9.5}), Box{29, 19, W, H}},
+      {"a rectangle past the right and the bottom edges", filled({35, 25, 20, 20}), Box{34, 24, W, H}},
+      {"a rectangle past the left and the top edges", filled({-5.5, -3.2, 8, 6}), Box{0, 0, 4, 4}},
+      {"a rectangle larger than the canvas", filled({-1, -1, W + 2, H + 2}), Box{0, 0, W, H}},
       {"the whole canvas", [](auto& c) { c.fill(black); }, Box{0, 0, W, H}},
-      {"a rectangle off the canvas",
-       [](auto& c) {
-         c.fill(Rect{W + 5, 5, 5, 5}, black);
-       },
-       std::nullopt},
+      {"a rectangle off the canvas", filled({W + 5, 5, 5, 5}), std::nullopt},
       {"a text on the bottom row", [&text](auto& c) { c.draw_text(text, 3.5, 25.5); }, Box{2, 24, 11, H}},
       {"a text past the right edge", [&text](auto& c) { c.draw_text(text, 37.2, 0); }, Box{36, 0, W, 5}},
   };

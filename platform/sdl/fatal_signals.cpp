@@ -42,7 +42,7 @@ void on_fatal_signal(int number) {
 void speak_on_fatal_signals() {
   bool stack_set = false;
   for (const FatalSignal& s : fatal_signals) {
-    struct sigaction now {};
+    struct sigaction now = {};
     if (sigaction(s.number, nullptr, &now) != 0 || now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO) != 0)
       continue;
     if (!stack_set) {
@@ -57,7 +57,7 @@ void speak_on_fatal_signals() {
         stack_set = sigaltstack(&stack, nullptr) == 0;
       }
     }
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = on_fatal_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = static_cast<int>(SA_RESETHAND | (stack_set ? SA_ONSTACK : 0U));
