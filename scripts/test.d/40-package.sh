@@ -74,14 +74,32 @@ if grep -E '^[EWIP]: ' "$work/appstream.log" |
   grep -vE "^[EWIP]: [^ ]*: ($(IFS='|'; echo "${allowed[*]}"))( |\$)" >&2; then
   fail "AppStream's pedantic validation finds more than it is known to: ${allowed[*]}"
 fi
+# The committed icons and font are made on Debian 12, whose Pillow,
+# fontTools and FreeSans make them again byte for byte. Another release's
+# make them otherwise (Debian 13's Pillow smooths the 22 x 22 icon's lines a
+# little differently, and its FreeSans is a later release of the font):
+# there the drawings must agree within tools/compare_made.py's tolerance and
+# the font cover the same characters.
+made_on=bookworm
+codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+made_alike() {
+  local kind="$1" made="$2" committed="$3"
+  if [ "$codename" = "$made_on" ]; then
+    if [ "$kind" = font ]; then cmp -s "$made" "$committed"; else diff -r "$made" "$committed" >/dev/null; fi
+  else
+    "$root/tools/compare_made.py" "$kind" "$made" "$committed" >&2
+  fi
+}
+[ "$codename" = "$made_on" ] ||
+  echo "40-package: on $codename, not $made_on, the icons and the font are checked for what they show, not byte for byte"
 "$root/tools/make_icons.py" "$work/icons"
-diff -r "$work/icons" "$root/packaging/icons/hicolor" >/dev/null ||
+made_alike icons "$work/icons" "$root/packaging/icons/hicolor" ||
   fail "packaging/icons differ from what tools/make_icons.py draws: run it and commit the result"
 "$root/tools/make_icons.py" --web "$work/web-icons"
-diff -r "$work/web-icons" "$root/platform/web/icons" >/dev/null ||
+made_alike icons "$work/web-icons" "$root/platform/web/icons" ||
   fail "platform/web/icons differ from what tools/make_icons.py draws: run it and commit the result"
 "$root/tools/make_font.py" "$work/font.otf"
-cmp -s "$work/font.otf" "$root/assets/Oxtavel.Font.otf" ||
+made_alike font "$work/font.otf" "$root/assets/Oxtavel.Font.otf" ||
   fail "assets/Oxtavel.Font.otf differs from what tools/make_font.py makes: run it and commit the result"
 
 # Built by the README's command, for this machine.
