@@ -110,6 +110,6 @@ need_foreign_build_packages() {
 native_packages() {
   local native
   native="$(dpkg --print-architecture)"
-  dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Status}\n' |
-    awk -v native="$native" '$2 == "installed" && ($1 ~ ":" native "$" || $1 ~ /:all$/) { print $1 }' | sort
+  dpkg-query -W -f='${Package} ${Architecture} ${db:Status-Status}\n' |
+    awk -v native="$native" '$3 == "installed" && ($2 == native || $2 == "all") { print $1 ":" $2 }' | sort
 }
