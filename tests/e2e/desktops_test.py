@@ -77,7 +77,7 @@ def own_lines(err):
 
 def check_clean_exit(game, what):
     status = game.wait_exit()
-    check(status == 0, f"{what} gave exit status {status}")
+    check(status == 0, f"{what} gave exit status {status}, stderr {game.stderr()!r}")
     check(not own_lines(game.stderr()), f"the game complained: {game.stderr()!r}")
 
 
