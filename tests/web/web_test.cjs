@@ -202,12 +202,14 @@ const cases = {
     }, 15000);
     await sleep(200);
     const all = await s.views(from);
-    // A redraw presents the bare board before its marks: a view counts in
-    // the sequence once it stood for a few frames.
-    const views = all.filter((v, i) => i + 1 === all.length || all[i + 1].t - v.t > 40);
+    // A redraw presents the bare board (with the close button) before it
+    // draws the marks: that board counts in the sequence only where no
+    // marked board follows it. The marks' drawing takes longer than any
+    // few frames on a loaded machine, so how long it stood tells nothing.
+    const bare = (v) => v.view === 'board3:';
+    const views = all.filter((v, i) => !(bare(v) && i + 1 < all.length && /^board3:\d/.test(all[i + 1].view)));
     const names = views.map((v) => v.view);
-    check(`${names}` === 'board3:1,2,3,4,5,message,board3:9' ||
-          `${names}` === 'board3:1,2,3,4,5,message,board3:,board3:9',
+    check(`${names}` === 'board3:1,2,3,4,5,message,board3:9',
           `after the winning move the screen went through ${names}`);
     const m = all.findIndex((v) => v.view === 'message');
     check(all.slice(m + 1).findIndex((v) => v.view === 'board3:') >= 0 &&
