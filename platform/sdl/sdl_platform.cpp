@@ -116,10 +116,11 @@ Size SdlPlatform::desktop_size() {
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) die("cannot read the desktop's display mode");
   const Size desktop{mode.w, mode.h};
   // A scaled Wayland output gives the desktop in logical units. Where SDL
-  // can (2.28 on; not 2.26, whose window surface stays logical whatever it
-  // is asked), the game takes its pixels instead: the window opens now,
-  // and its surface's size is the desktop's. SDL3 (under sdl2-compat) gives
-  // the pixels already: the window is then as large as its surface.
+  // can (any release after 2.26, 2.32 measured; not 2.26, whose window
+  // surface stays logical whatever it is asked), the game takes its pixels
+  // instead: the window opens now, and its surface's size is the desktop's.
+  // SDL3 (under sdl2-compat) gives the pixels already: the window is then
+  // as large as its surface.
   if (!in_pixels_on_wayland()) return desktop;
   create_window(desktop);
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
