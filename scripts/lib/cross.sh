@@ -27,9 +27,7 @@ cross_emulator() {
   case "$1" in
     arm64) echo /usr/bin/qemu-aarch64-static ;;
     armhf) echo /usr/bin/qemu-arm-static ;;
-    *)
-      cross_triplet "$1" >/dev/null
-      ;;
+    *) cross_triplet "$1" >/dev/null ;;
   esac
 }
 
@@ -81,7 +79,8 @@ need_cross_test_packages() {
       *-dev) foreign+=("$p:$1") ;;
     esac
   done
-  need_packages cmake make python3 qemu-user-static "${foreign[@]}" "pkgconf:$1" "zlib1g-dev:$1" "libgtest-dev:$1" "libgmock-dev:$1"
+  need_packages cmake make python3 qemu-user-static "${foreign[@]}" "pkgconf:$1" "zlib1g-dev:$1" "libgtest-dev:$1" \
+    "libgmock-dev:$1"
 }
 
 # need_foreign_build_packages ARCH: what dpkg-buildpackage --host-arch ARCH
@@ -89,15 +88,16 @@ need_cross_test_packages() {
 # debian/control's Build-Depends resolved for ARCH (dpkg-checkbuilddeps
 # says what is unmet; apt-get build-dep installs it).
 need_foreign_build_packages() {
-  local tree="${2:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}"
+  local tree="${2:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}" unmet
   need_cross_toolchain "$1"
   need_packages dpkg-dev debhelper
-  (cd "$tree" && dpkg-checkbuilddeps -a "$1" 2>/dev/null) && return 0
+  unmet="$(cd "$tree" && dpkg-checkbuilddeps -a "$1" 2>&1)" && return 0
+  unmet="${unmet##*Unmet build dependencies: }"
   can_be_root || {
-    echo "oxtavel: the build dependencies for $1 are missing and cannot be installed without root" >&2
+    echo "oxtavel: the build dependencies for $1 are missing and cannot be installed without root: $unmet" >&2
     return 1
   }
-  echo "oxtavel: installing the build dependencies for $1" >&2
+  echo "oxtavel: installing the build dependencies for $1: $unmet" >&2
   apt_waiting update -qq && apt_waiting build-dep -y -qq --no-install-recommends --no-remove -a "$1" "$tree" || {
     echo "oxtavel: could not install the build dependencies for $1" >&2
     return 1
