@@ -23,11 +23,22 @@ fail() {
 }
 
 native_before="$(native_packages)"
+# versions: this machine's packages, NAME:ARCH VERSION a line.
+versions() {
+  dpkg-query -W -f='${Package} ${Architecture} ${Version}\n' |
+    awk -v native="$(dpkg --print-architecture)" '$2 == native || $2 == "all" { print $1 ":" $2, $3 }' | sort
+}
+versions_before="$(versions)"
 # native_kept: fails, naming them, if packages of this machine's are gone.
+# A library that is Multi-Arch: same must be the version of its foreign
+# twin, so installing that may upgrade this machine's: said, not failed.
 native_kept() {
-  local gone
+  local gone upgraded
   gone="$(comm -23 <(printf '%s\n' "$native_before") <(native_packages) | tr '\n' ' ')"
   [ -z "$gone" ] || fail "the installs for ${cross_architectures[*]} removed packages of this machine's: $gone"
+  upgraded="$(join <(printf '%s\n' "$versions_before") <(versions) | awk '$2 != $3 { print $1 }' | paste -sd ' ')"
+  [ -z "$upgraded" ] ||
+    echo "48-cross: upgraded meanwhile (a Multi-Arch: same library takes its foreign twin's version): $upgraded"
 }
 
 # check_foreign_package ARCH: the package scripts/package built for ARCH.
