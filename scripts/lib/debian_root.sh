@@ -86,22 +86,30 @@ debian_root_copy() {
 # debian_root_run CACHE COMMAND...: runs the command in the root CACHE/run
 # as a fresh machine would: as root, from /root, in a clean environment,
 # with the kept packages and lists as apt's own, in a mount namespace of
-# its own, so nothing is left mounted when it ends.
+# its own whose mounts are private, so none shows outside and none is left
+# when it ends. Run in a chroot itself, whose root is no mount point, the
+# namespace cannot be made private as a whole: its mounts are unmounted
+# again at the end instead.
 debian_root_run() {
   local cache="$1"
   shift
-  local run="$cache/run"
+  local run="$cache/run" propagation=private
+  mountpoint -q / || propagation=unchanged
   cp -L /etc/resolv.conf "$run/etc/resolv.conf"
   cp -L /etc/hosts "$run/etc/hosts"
-  unshare --mount --propagation private -- bash -euo pipefail -c '
+  unshare --mount --propagation "$propagation" -- bash -euo pipefail -c '
     run="$1" cache="$2"
     shift 2
+    mounts=("$run/proc" "$run/sys" "$run/dev" "$run/var/cache/apt/archives" "$run/var/lib/apt/lists")
     mount -t proc proc "$run/proc"
     mount --rbind /sys "$run/sys"
     mount --rbind /dev "$run/dev"
     mount --bind "$cache/archives" "$run/var/cache/apt/archives"
     mount --bind "$cache/lists" "$run/var/lib/apt/lists"
-    exec chroot "$run" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
-      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+    status=0
+    chroot "$run" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+      PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" || status=$?
+    umount --recursive --lazy "${mounts[@]}"
+    exit "$status"
   ' _ "$run" "$cache" "$@"
 }

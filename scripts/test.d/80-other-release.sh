@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The unit tests on the other Debian release, in a root of its own.
+# Format, tidy and unit tests on the other Debian release, in a root.
 # Debian 12 (bookworm) and 13 (trixie) are both supported; the stages
 # before check the release they run on, this one the other: it unpacks a
 # fresh root of that release (scripts/lib/debian_root.sh, kept in
 # ~/.cache/oxtavel-debianNN/), copies the clone's files into it and there,
-# as on a fresh machine, lets the scripts install what the build needs, then
+# as on a fresh machine, runs the format and tidy stages under that
+# release's clang, then lets the scripts install what the build needs,
 # builds every test and runs all but the end-to-end ones (whose servers and
 # desktops the release's own full run checks). The releases are those
 # scripts/web.d/versions.sh pins.
@@ -13,6 +14,8 @@ source "$OXTAVEL_ROOT/scripts/web.d/versions.sh"
 this="$(debian_suite)"
 # What runs in the root, in its copy of the clone.
 inside='cd /root/oxtavel
+git init -q . && git add -A  # the stages take their files from git
+scripts/test 10-format 12-tidy
 for lib in scripts/lib/*.sh; do source "$lib"; done
 need_packages "${build_packages[@]}" "${test_packages[@]}"
 cmake -S . -B build "${test_build_settings[@]}" >/dev/null
@@ -37,8 +40,8 @@ for suite in $(compgen -A variable pins_ | sed 's/^pins_//'); do
   debian_root_run "$cache" apt-get autoclean -qq >/dev/null 2>&1 || true
   rm -rf "$cache/run"
   exec 9>&-
-  [ "$status" -eq 0 ] || { echo "80-other-release: the unit tests failed on Debian's $suite" >&2; exit 1; }
-  echo "80-other-release: the unit tests passed on Debian's $suite, in $((SECONDS - started)) s"
+  [ "$status" -eq 0 ] || { echo "80-other-release: the stages above failed on Debian's $suite" >&2; exit 1; }
+  echo "80-other-release: format, tidy and unit tests passed on Debian's $suite, in $((SECONDS - started)) s"
   ran=$((ran + 1))
 done
 [ "$ran" -gt 0 ] || { echo "80-other-release: no other release pinned than $this" >&2; exit 1; }
