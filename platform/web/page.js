@@ -253,12 +253,21 @@
   const returning = !!(worker && worker.controller);
   const TYPES = {'oxtavel.js': 'text/javascript', 'oxtavel.wasm': 'application/wasm'};
 
-  // The first visit hands the files it has just downloaded to the service
-  // worker, which keeps them for offline visits: it installs from them,
-  // checked against its digests, instead of downloading them again. The
-  // program runs once the worker has taken over (it then answers the
-  // script's second request from its copy) or has failed to, or after a
-  // while.
+  // A first visit asks for the service worker, which keeps the site for
+  // offline visits, as its downloads begin: the worker installs the
+  // page's other files meanwhile, and takes the files the page downloads
+  // when the page hands them over, checked against its digests, instead of
+  // downloading them a second time. The program runs once the worker has
+  // taken over (it then answers the script's second request from its
+  // copy) or has failed to, or after a while.
+  let registered;
+  let takenOver;
+  if (worker && !returning) {
+    takenOver = new Promise((resolve) => worker.addEventListener('controllerchange', resolve, {once: true}));
+    registered = painted.then(() => worker.register('service-worker.js', {updateViaCache: 'none'}));
+    registered.catch((error) => console.warn('Oxtavel will not be kept for offline play:', error));
+  }
+
   async function keepSite(files) {
     try {
       const handed = await caches.open(`oxtavel-handed ${new URL('./', location.href).href}`);
@@ -267,22 +276,13 @@
     } catch (error) {
       console.warn('Oxtavel could not hand its files to the service worker:', error);
     }
-    const takenOver = new Promise((resolve) => {
-      worker.addEventListener('controllerchange', resolve, {once: true});
-      setTimeout(resolve, 10000);
-    });
-    let registration;
-    try {
-      registration = await worker.register('service-worker.js', {updateViaCache: 'none'});
-    } catch (error) {
-      console.warn('Oxtavel will not be kept for offline play:', error);
-      return;
-    }
-    const installing = registration.installing || registration.waiting;
+    const registration = await registered.catch(() => null);
+    const installing = registration && (registration.installing || registration.waiting);
     if (!installing) return;
-    await Promise.race([takenOver, new Promise((resolve) => installing.addEventListener('statechange', () => {
-      if (installing.state === 'redundant') resolve();
-    }))]);
+    await Promise.race([takenOver, new Promise((resolve) => {
+      setTimeout(resolve, 10000);
+      installing.addEventListener('statechange', () => installing.state === 'redundant' && resolve());
+    })]);
   }
 
   // A returning visitor's page asks the worker to look for a new build

@@ -57,9 +57,9 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // This build's copy of a file from the first source that has it whole:
 // the files a page handed over, an earlier build's cache (a file the new
-// build left as it was), the browser's HTTP cache (whatever its freshness:
-// the page has just downloaded most of them), the page downloading it
-// still, and last the network past the HTTP cache.
+// build left as it was), the page downloading it still, the browser's HTTP
+// cache (whatever its freshness: the page has just downloaded most of
+// them), and last the network past the HTTP cache.
 async function installFile(cache, handed, earlier, file, digest) {
   const request = (mode) => fetch(new Request(file, {cache: mode, credentials: 'same-origin'}));
   const coming = async () => {
@@ -74,10 +74,12 @@ async function installFile(cache, handed, earlier, file, digest) {
       await sleep(250);
     }
   };
+  // A file the page is downloading may be half in the HTTP cache: the
+  // page's copy is waited for first.
   const sources = [
     ...[handed, ...earlier].map((c) => () => c.match(keyOf(file))),
-    () => request('force-cache'),
     ...(DOWNLOADED.includes(file) ? [coming] : []),
+    () => request('force-cache'),
     () => request('no-cache'),
   ];
   for (const source of sources) {
