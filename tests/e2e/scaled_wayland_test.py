@@ -141,7 +141,17 @@ def case_scale_2(binary, assets):
             except Failure:
                 raise Failure("the menu differs from the X screen's:\n  " + "\n  ".join(last))
         else:
-            wait_until("the menu", lambda: game.running() and drv.d.live().has_ink(drv.l.play), timeout=30)
+            # weston's own screen is black: the menu is there once the white
+            # left of its buttons is (clear of the cursor, parked at 0, 0).
+            x, y, _, h = drv.l.play
+            white = (100, y, x - 120, h)
+
+            def menu():
+                check(game.running(), f"the game ended with status {game.proc.poll()}: {game.stderr()!r}")
+                f = drv.d.live()
+                return f.has_ink(drv.l.play) and not f.has_ink(white)
+
+            wait_until("the menu", menu, timeout=30)
         drv.click(drv.l.play)
         cell = drv.l.board("Classic")[4]
         # The Classic button leaves the middle, where cell 5 is empty.
