@@ -5,7 +5,6 @@ Usage: e2e_test.py BINARY ASSETS CASE [WIDTHxHEIGHT[xDEPTH]]
 CTest runs each case at each size as a test of its own (label e2e).
 """
 
-import bisect
 import os
 import shutil
 import signal
@@ -251,16 +250,26 @@ class Driver:
         """Checks that a view stood for `seconds`: one first seen at `since`
         (and not yet in the look begun at `before`), followed by what was
         first seen at `until`. Judged on the game's own clock where it notes
-        its presents: from the end of the present of the frame seen at
-        `since` to the start of the next new frame's, the time the game
-        itself let pass (a busy X server's copying aside); else on the wall
-        clock, from `before` to `until`, the longest it can have stood."""
-        presents = self.game_clock()
-        starts = [start for start, _ in presents]
-        i = bisect.bisect_right(starts, since) - 1
-        if presents and 0 <= i < len(starts) - 1:
-            check(starts[i + 1] <= until, f"{what}: no new frame was presented between {since:.3f} and {until:.3f}")
-            took, clock, short = starts[i + 1] - presents[i][1], "the game's clock", SHORT_ON_GAME_CLOCK
+        its presents: among the presents that ended after `before` and began
+        by `until` (the view's own, the redraw steps around it and the next
+        view's first), the longest time from the end of one to the start of
+        the next, the time the game itself let pass (a busy X server's
+        copying aside), however late the harness saw the view; else on the
+        wall clock, from `before` to `until`, the longest it can have stood."""
+        def window(presents):
+            return [p for p in presents if p[1] > before and p[0] <= until]
+
+        noted = self.game_clock()
+        presents = window(noted)
+        if noted and len(presents) < 2:
+            # The frame seen at `until` shows before its present returns:
+            # a busy game may note it a while after.
+            presents = wait_until(f"{what}: a new frame presented by the game between {before:.3f} and {until:.3f}",
+                                  lambda: len(window(self.game.presents())) >= 2 and window(self.game.presents()),
+                                  timeout=10)
+        if len(presents) >= 2:
+            took = max(b[0] - a[1] for a, b in zip(presents, presents[1:]))
+            clock, short = "the game's clock", SHORT_ON_GAME_CLOCK
         else:
             took, clock, short = until - before, "the wall clock", SHORT_ON_WALL_CLOCK
         print(f"{what}: {took * 1000:.0f} ms on {clock} (expected {seconds * 1000:.0f})")
