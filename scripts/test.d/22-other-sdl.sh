@@ -12,7 +12,9 @@ other_sdl_libraries
 echo "22-other-sdl: the libraries took $((SECONDS - started)) s"
 
 cmake -S "$OXTAVEL_ROOT" -B "$OXTAVEL_BUILD" "${test_build_settings[@]}" >/dev/null
-cmake --build "$OXTAVEL_BUILD" -j "$(nproc)" --target oxtavel
+# The e2e label preloads its shims into the game: built here too, for a
+# run of this stage alone.
+cmake --build "$OXTAVEL_BUILD" -j "$(nproc)" --target oxtavel present_times crash_in_present
 
 # Each prefix, by the source package that gives it its libSDL2.
 for pass in sdl2=libsdl2 compat=sdl2-compat; do

@@ -172,6 +172,8 @@ def main(argv):
     binary, assets, shim, case = argv[1:5]
     assets, shim = os.path.abspath(assets), os.path.abspath(shim)
     need_tools()
+    # Without it, the game the crash case starts runs on until the timeout.
+    check(os.path.exists(shim), f"the shim {shim} was not built")
     work = tempfile.mkdtemp(prefix="oxtavel-last-line-")
     display = None
     try:
