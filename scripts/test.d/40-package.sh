@@ -193,18 +193,9 @@ echo "hardening-check:"
 check_hardening "$program" "$debug_file" || fail "the program is not hardened"
 
 # Warnings count as failures too; a justified one goes into a lintian
-# override. Both packages at once, so that lintian sees where the -dbgsym
-# package's documentation link leads. The informational tags are shown,
-# for a reader to compare with the ones CONTRIBUTING.md explains. With
-# AppStream 1.0, lintian's own validation of the metainfo fails on the
-# homepage the game does not have; the stage validated it above, allowing
-# only that, so lintian's word on it is left out there.
-suppressed=()
-if dpkg --compare-versions "$appstream_version" ge 1.0; then
-  suppressed=(--suppress-tags appstream-metadata-validation-failed)
-fi
-lintian --fail-on error,warning --display-info --tag-display-limit 0 "${suppressed[@]}" "$deb" "$dbgsym" \
-  >"$work/lintian.log" 2>&1 ||
+# override. The informational tags are shown, for a reader to compare with
+# the ones CONTRIBUTING.md explains.
+package_lintian "$work/lintian.log" "$deb" "$dbgsym" --display-info ||
   { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings"; }
 sed -n 's/^I: /lintian: I: /p' "$work/lintian.log"
 # Only those: any other informational tag fails, so that the package stays

@@ -48,7 +48,10 @@ check_foreign_package() {
   out="$root/build-package-$arch"
   deb="$out/oxtavel_${version}_$arch.deb"
   dbgsym="$out/oxtavel-dbgsym_${version}_$arch.deb"
-  if grep -E '(^|[ :])warning: ' "$out/build.log" >&2; then
+  # Debian 13's libc6 diverts the foreign loader for the merged /usr, and
+  # dpkg-shlibdeps warns of any diversion it meets: the libc6 dependency
+  # it then writes is right all the same (checked below by lintian).
+  if grep -E '(^|[ :])warning: ' "$out/build.log" | grep -v 'dpkg-shlibdeps: warning: diversions involved' >&2; then
     fail "the $arch package's build warns (its log: $out/build.log)"
   fi
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$(basename "$deb") is not for $arch"
@@ -63,7 +66,7 @@ check_foreign_package() {
   [ -f "$debug_file" ] || fail "the $arch -dbgsym package has no debug file for build id $build_id"
   echo "hardening-check ($arch):"
   check_hardening "$program" "$debug_file" "$arch" || fail "the $arch program is not hardened"
-  lintian --fail-on error,warning --tag-display-limit 0 "$deb" "$dbgsym" >"$work/lintian.log" 2>&1 ||
+  package_lintian "$work/lintian.log" "$deb" "$dbgsym" ||
     { cat "$work/lintian.log" >&2; fail "lintian found errors or warnings in the $arch packages"; }
   grep -v '^running with root privileges' "$work/lintian.log" || true
   echo "package: $(basename "$deb"), hardened and lintian-clean"
