@@ -5,11 +5,16 @@
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
+#include <poll.h>
 #include <wayland-client-core.h>
+
+#include <cstdio>
+#include <cstring>
 #endif
 
 #include <cstdlib>
 
+#include "platform/one_line.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -19,6 +24,15 @@ bool lost = false;
 
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
 wl_display* wayland = nullptr;
+int wayland_socket = -1;
+// Made while all is well, for a signal handler to write as it is.
+char wayland_lost_line[512] = "";
+
+std::string wayland_lost() {
+  // Where libwayland looked for the compositor when SDL connected.
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return std::string("lost the connection to the Wayland display ") + (name && *name ? name : "wayland-0");
+}
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -65,6 +79,7 @@ void watch_window(SDL_Window* window) {
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
   wayland = nullptr;
+  wayland_socket = -1;
 #endif
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -73,7 +88,12 @@ void watch_window(SDL_Window* window) {
   if (info.subsystem == SDL_SYSWM_X11) game_window = info.info.x11.window;
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
-  if (info.subsystem == SDL_SYSWM_WAYLAND) wayland = info.info.wl.display;
+  if (info.subsystem == SDL_SYSWM_WAYLAND) {
+    wayland = info.info.wl.display;
+    wayland_socket = wl_display_get_fd(wayland);
+    const std::string line = "oxtavel: " + one_line(wayland_lost()) + "\n";
+    std::snprintf(wayland_lost_line, sizeof wayland_lost_line, "%s", line.c_str());
+  }
 #endif
 }
 
@@ -81,14 +101,28 @@ std::string broken_connection() {
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
   if (wayland && wl_display_get_error(wayland) != 0) {
     lost = true;
-    // Where libwayland looked for the compositor when SDL connected.
-    const char* name = std::getenv("WAYLAND_DISPLAY");
-    return std::string("lost the connection to the Wayland display ") + (name && *name ? name : "wayland-0");
+    return wayland_lost();
   }
 #endif
   return "";
 }
 
 bool display_connection_lost() { return lost; }
+
+bool wayland_hung_up(const char*& line, std::size_t& size) {
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  if (wayland_socket < 0) return false;
+  // A compositor that has gone leaves its end of the socket hung up.
+  pollfd socket{wayland_socket, POLLIN, 0};
+  if (::poll(&socket, 1, 0) != 1 || (socket.revents & POLLHUP) == 0) return false;
+  line = wayland_lost_line;
+  size = std::strlen(wayland_lost_line);
+  return size > 0;
+#else
+  static_cast<void>(line);
+  static_cast<void>(size);
+  return false;
+#endif
+}
 
 }  // namespace platform

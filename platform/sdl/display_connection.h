@@ -6,6 +6,7 @@
 // quit event asks for.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct SDL_Window;
@@ -34,5 +35,13 @@ std::string broken_connection();
 // True once the connection was found broken: the display is then not
 // spoken to again, not even to be shut down.
 bool display_connection_lost();
+
+// For the fatal signals' handler (async-signal-safe, allocating nothing):
+// whether the Wayland compositor has hung up on the game, and if so the
+// whole line broken_connection() would give, with "oxtavel: " and a
+// newline. A library that crashes presenting to a compositor that has just
+// gone (Mesa's EGL under SDL 2.32, as Debian 13 ships it) then ends the
+// game as the loss of the display does, not as a crash.
+bool wayland_hung_up(const char*& line, std::size_t& size);
 
 }  // namespace platform

@@ -2,9 +2,11 @@
 #include "platform/sdl/fatal_signals.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstring>
 
+#include "platform/sdl/display_connection.h"
 #include "platform/stderr_line.h"
 
 namespace platform {
@@ -29,6 +31,14 @@ constexpr FatalSignal fatal_signals[] = {
 alignas(16) char handler_stack[64 * 1024];
 
 void on_fatal_signal(int number) {
+  // A library crashing on a compositor that has just gone: the display is
+  // lost, and the game ends as it does for that.
+  const char* lost = nullptr;
+  std::size_t size = 0;
+  if (wayland_hung_up(lost, size)) {
+    write_stderr_line(lost, size);
+    _exit(1);
+  }
   for (const FatalSignal& s : fatal_signals)
     if (s.number == number) write_stderr_line(s.line, std::strlen(s.line));
   // The action is the default again (SA_RESETHAND); the signal raised here

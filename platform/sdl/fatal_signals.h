@@ -8,7 +8,9 @@ namespace platform {
 
 // For each of SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT whose action is
 // still the default: the line, then the signal's own end. A handler already
-// there (a sanitizer's, which writes its own report) is left alone.
+// there (a sanitizer's, which writes its own report) is left alone. Where
+// the Wayland compositor has just hung up, the crash is a library's that
+// met the lost connection: the line and status 1 of a lost display.
 void speak_on_fatal_signals();
 
 }  // namespace platform
