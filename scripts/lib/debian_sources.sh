@@ -173,3 +173,14 @@ debian_sources_fetch() {
   }
   echo "$version"
 }
+
+# debian_source_dir DIR NAME: the one unpacked folder of the source package
+# NAME in DIR.
+debian_source_dir() {
+  local dirs=("$1/$2"-*/)
+  [ -d "${dirs[0]}" ] || {
+    echo "oxtavel: no unpacked source of $2 in $1" >&2
+    return 1
+  }
+  echo "${dirs[0]%/}"
+}

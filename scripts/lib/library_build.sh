@@ -4,7 +4,7 @@
 # of its own, and the making of the prefix. A build is named by its TAG
 # ("web", "windows"), which starts its log lines and names its steps.
 # Both build from the source packages of scripts/web.d/libraries.sh
-# (web_fetch_sources, web_source_dir), sourced beside this.
+# (web_fetch_sources) and scripts/lib/debian_sources.sh (debian_source_dir).
 
 # library_archive CC CXX AR PREFIX NAME WORK FLAGS... -- FILES...: compiles
 # the C (CC) or C++ (CXX) files in parallel, then archives the objects with
@@ -108,10 +108,10 @@ library_prefix_locked() {
   "${tag}_side" "$s" "$tmp" "$work" &
   local side_pid=$!
   local chain=0
-  library_step "$tag" "$work/zlib.log" "${tag}_build_zlib" "$(web_source_dir "$s" zlib)" "$tmp" "$work" &&
-    library_step "$tag" "$work/libpng.log" "${tag}_build_libpng" "$(web_source_dir "$s" libpng1.6)" "$tmp" "$work" &&
-    library_step "$tag" "$work/FreeType.log" "${tag}_build_freetype" "$(web_source_dir "$s" freetype)" "$tmp" "$work" &&
-    library_step "$tag" "$work/HarfBuzz.log" "${tag}_build_harfbuzz" "$(web_source_dir "$s" harfbuzz)" "$tmp" "$work" ||
+  library_step "$tag" "$work/zlib.log" "${tag}_build_zlib" "$(debian_source_dir "$s" zlib)" "$tmp" "$work" &&
+    library_step "$tag" "$work/libpng.log" "${tag}_build_libpng" "$(debian_source_dir "$s" libpng1.6)" "$tmp" "$work" &&
+    library_step "$tag" "$work/FreeType.log" "${tag}_build_freetype" "$(debian_source_dir "$s" freetype)" "$tmp" "$work" &&
+    library_step "$tag" "$work/HarfBuzz.log" "${tag}_build_harfbuzz" "$(debian_source_dir "$s" harfbuzz)" "$tmp" "$work" ||
     chain=1
   local side=0
   wait "$side_pid" || side=1

@@ -46,16 +46,6 @@ other_sdl_build_compat() {
   other_sdl_cmake "$1" "$2" "$3" -DSDL2COMPAT_TESTS=OFF -DSDL2COMPAT_INSTALL_CPACK=OFF -DSDL2COMPAT_WERROR=OFF
 }
 
-# other_sdl_source_dir DIR NAME: the one unpacked folder of a source package.
-other_sdl_source_dir() {
-  local dirs=("$1/$2"-*/)
-  [ -d "${dirs[0]}" ] || {
-    echo "sdl: no unpacked source of $2 in $1" >&2
-    return 1
-  }
-  echo "${dirs[0]%/}"
-}
-
 # other_sdl_libraries: builds both into the cache unless they are there for
 # the versions served now, and sets other_sdl_prefix to the folder holding
 # them (PREFIX/sdl2 and PREFIX/compat, each with its lib/).
@@ -88,8 +78,8 @@ other_sdl_libraries() {
   done
   rm -rf "$tmp"
   local s="$work/src" sdl2 sdl3 compat
-  sdl2="$(other_sdl_source_dir "$s" libsdl2)" && sdl3="$(other_sdl_source_dir "$s" libsdl3)" &&
-    compat="$(other_sdl_source_dir "$s" sdl2-compat)" || {
+  sdl2="$(debian_source_dir "$s" libsdl2)" && sdl3="$(debian_source_dir "$s" libsdl3)" &&
+    compat="$(debian_source_dir "$s" sdl2-compat)" || {
     rm -rf "$work"
     return 1
   }

@@ -49,16 +49,6 @@ web_fetch_sources() {
   done
 }
 
-# The one unpacked folder of a source package in DIR.
-web_source_dir() {
-  local dirs=("$1/$2"-*/)
-  [ -d "${dirs[0]}" ] || {
-    echo "web: no unpacked source of $2 in $1" >&2
-    return 1
-  }
-  echo "${dirs[0]%/}"
-}
-
 # web_archive PREFIX NAME WORK FLAGS... -- FILES...: see library_archive.
 web_archive() {
   library_archive emcc em++ emar "$@"
@@ -173,7 +163,7 @@ web_build_sdl() {
 # FreeType, HarfBuzz.
 web_side() {
   local s="$1" tmp="$2" work="$3"
-  library_step web "$work/SDL2.log" web_build_sdl "$(web_source_dir "$s" libsdl2)" "$tmp" "$work"
+  library_step web "$work/SDL2.log" web_build_sdl "$(debian_source_dir "$s" libsdl2)" "$tmp" "$work"
 }
 
 # The prefix is written into the .pc files.

@@ -175,7 +175,7 @@ windows_build_googletest() {
 # libpng, FreeType, HarfBuzz (HarfBuzz, one big file, the longest step).
 windows_side() {
   local s="$1" tmp="$2" work="$3"
-  library_step windows "$work/SDL2.log" windows_build_sdl "$(web_source_dir "$s" libsdl2)" "$tmp" "$work" &&
+  library_step windows "$work/SDL2.log" windows_build_sdl "$(debian_source_dir "$s" libsdl2)" "$tmp" "$work" &&
     library_step windows "$work/GoogleTest.log" windows_build_googletest /usr/src/googletest "$tmp" "$work"
 }
 
