@@ -46,6 +46,12 @@ std::string unreached_displays() {
   return (count == 2 ? "neither " : "") + named + (count == 2 ? " could be reached" : " could not be reached");
 }
 
+// Whether SDL started the video driver of that name.
+bool driver_is(std::string_view name) {
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  return chosen && std::string_view(chosen) == name;
+}
+
 void start_video(const std::string& asked) {
   constexpr Uint32 parts = SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS;
   const QuietWaylandProbe quiet;
@@ -133,8 +139,7 @@ Size SdlPlatform::desktop_size() {
 }
 
 bool SdlPlatform::in_pixels_on_wayland() const {
-  const char* chosen = SDL_GetCurrentVideoDriver();
-  if (!chosen || std::string_view(chosen) != "wayland") return false;
+  if (!driver_is("wayland")) return false;
   SDL_version linked;
   SDL_GetVersion(&linked);
   return SDL_VERSIONNUM(linked.major, linked.minor, linked.patch) >= SDL_VERSIONNUM(2, 28, 0);
@@ -147,8 +152,7 @@ void SdlPlatform::create_window(Size size) {
   // Resizable, because a window manager may take it out of full screen:
   // SDL2 leaves it free to be sized then, SDL3 (under sdl2-compat) would
   // pin it to the desktop's size.
-  const char* chosen = SDL_GetCurrentVideoDriver();
-  const bool x11 = chosen && std::string_view(chosen) == "x11";
+  const bool x11 = driver_is("x11");
   const std::uint32_t flags = window_flags() | (x11 ? SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE : 0) |
                               (in_pixels_on_wayland() ? SDL_WINDOW_ALLOW_HIGHDPI : 0);
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, size.width, size.height, flags);
@@ -158,8 +162,7 @@ void SdlPlatform::create_window(Size size) {
 
 void SdlPlatform::open_window(Size size) {
   if (!window_) create_window(size);
-  const char* chosen = SDL_GetCurrentVideoDriver();
-  const bool x11 = chosen && std::string_view(chosen) == "x11";
+  const bool x11 = driver_is("x11");
   // SDL's plain X11 surface knows the formats of depths 15, 16, 24 and 32
   // (the canvas draws on a frame of its own and converts where the depth is
   // not 24 or 32); for the others it names none. Of those, SDL's own path
